@@ -1,0 +1,4 @@
+// The program's version text.
+#pragma once
+
+const char *MirovaneVersion();

@@ -1,0 +1,17 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <string>
+
+namespace mirotest {
+
+// A new empty configuration directory for this test, made the layer's Windows
+// directory; removed when the next test starts.
+std::string fresh_windows_dir();
+// The current test's configuration directory.
+std::string windows_dir();
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &bytes);
+
+}  // namespace mirotest
