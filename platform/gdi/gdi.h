@@ -1,6 +1,7 @@
 // GDI: the display, device contexts, bitmaps, palettes, pens and brushes, drawing.
 #pragma once
 
+#include "platform/gdi/dibtypes.h"
 #include "platform/types.h"
 
 // GetDeviceCaps indices.
