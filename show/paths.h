@@ -1,0 +1,22 @@
+// Splitting a path into drive, directory, name and extension, and joining them.
+// Both "\\" and "/" separate directories; names are not cut to 8.3 here, but an
+// extension keeps at most three characters after its dot.
+#pragma once
+
+// Buffer sizes for the parts, including the NUL.
+#define MAXPATH 260
+#define MAXDRIVE 3
+#define MAXDIR 260
+#define MAXFILE 260
+#define MAXEXT 5
+
+// fnsplitEx's result bits, saying which parts were found.
+#define WILDCARDS 0x01
+#define EXTENSION 0x02
+#define FILENAME 0x04
+#define DIRECTORY 0x08
+#define DRIVE 0x10
+
+int UseLongFileNames(void);
+int fnsplitEx(const char *path, char *drive, char *dir, char *name, char *ext);
+void fnmergeEx(char *path, const char *drive, const char *dir, const char *name, const char *ext);
