@@ -45,8 +45,10 @@ class HandleTable {
     uint32_t slot = (h & kMaxSlots);
     if (slot == 0 || slot > slots_.size()) return nullptr;
     Slot &s = slots_[slot - 1];
-    if (!s.obj || s.gen != ((h >> IndexBits) & kGenMask) || (TotalBits < 32 && (h >> TotalBits) != 0))
-      return nullptr;
+    if (!s.obj || s.gen != ((h >> IndexBits) & kGenMask)) return nullptr;
+    if constexpr (TotalBits < 32) {
+      if ((h >> TotalBits) != 0) return nullptr;
+    }
     return &*s.obj;
   }
 
