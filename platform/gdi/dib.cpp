@@ -164,26 +164,26 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int xSrc, int y
   if (skip || width == 0 || height == 0 || widthSrc == 0 || heightSrc == 0) return lines;
 
   // The source rectangle counts rows from the DIB's first stored row, which is
-  // the bottom row of a bottom-up DIB; turn it into top-down rows.
-  const long long x0 = std::min<long long>(xSrc, static_cast<long long>(xSrc) + widthSrc);
-  const long long x1 = std::max<long long>(xSrc, static_cast<long long>(xSrc) + widthSrc);
-  const long long y0 = std::min<long long>(ySrc, static_cast<long long>(ySrc) + heightSrc);
-  const long long y1 = std::max<long long>(ySrc, static_cast<long long>(ySrc) + heightSrc);
-  const long long top = l.bottom_up ? l.height - y1 : y0;
-  const long long bottom = l.bottom_up ? l.height - y0 : y1;
+  // the bottom row of a bottom-up DIB; turn it into top-down rows. A negative
+  // extent runs back from the corner pixel, as in StretchBlt.
+  const long long aw = widthSrc < 0 ? -static_cast<long long>(widthSrc) : widthSrc;
+  const long long ah = heightSrc < 0 ? -static_cast<long long>(heightSrc) : heightSrc;
+  const long long x0 = widthSrc < 0 ? static_cast<long long>(xSrc) - aw + 1 : xSrc;
+  const long long y0 = heightSrc < 0 ? static_cast<long long>(ySrc) - ah + 1 : ySrc;
+  const long long top = l.bottom_up ? l.height - (y0 + ah) : y0;
   // Only the part inside the DIB is decoded; the rest of the source rectangle
-  // stays outside the decoded surface and leaves the destination alone.
+  // lies outside the decoded surface and leaves the destination alone.
   RECT inside{static_cast<int>(std::max<long long>(x0, 0)), static_cast<int>(std::max<long long>(top, 0)),
-              static_cast<int>(std::min<long long>(x1, l.width)), static_cast<int>(std::min<long long>(bottom, l.height))};
+              static_cast<int>(std::min<long long>(x0 + aw, l.width)),
+              static_cast<int>(std::min<long long>(top + ah, l.height))};
   if (inside.left >= inside.right || inside.top >= inside.bottom) return lines;
   auto src = decode(l, *info, bits, usage, dc->surface->format, *dc_palette(*dc), inside);
   if (!src) return 0;
-  // Signs: a positive source height in DIB terms runs upwards in a bottom-up DIB
-  // but its rows are drawn top-down, so only the signs' difference mirrors.
-  const int sx = static_cast<int>(x0 - inside.left), sy = static_cast<int>(top - inside.top);
-  const int sw = widthSrc < 0 ? -static_cast<int>(x1 - x0) : static_cast<int>(x1 - x0);
-  const int sh = heightSrc < 0 ? -static_cast<int>(y1 - y0) : static_cast<int>(y1 - y0);
-  stretch_to_dc(*dc, x, y, width, height, *src, widthSrc < 0 ? sx + static_cast<int>(x1 - x0) : sx,
-                heightSrc < 0 ? sy + static_cast<int>(y1 - y0) : sy, sw, sh, rop);
+  // The rectangle in the decoded surface's pixels, given back as a corner and
+  // signed extents so that the signs still decide the mirroring.
+  const long long left = x0 - inside.left, upper = top - inside.top;
+  const int sx = static_cast<int>(widthSrc < 0 ? left + aw - 1 : left);
+  const int sy = static_cast<int>(heightSrc < 0 ? upper + ah - 1 : upper);
+  stretch_to_dc(*dc, x, y, width, height, *src, sx, sy, widthSrc, heightSrc, rop);
   return lines;
 }

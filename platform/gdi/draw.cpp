@@ -19,6 +19,13 @@ RECT span(long long x, long long y, long long w, long long h) {
               clamp_int(std::max(y, y1))};
 }
 
+// The pixels a stretch covers from a corner and a signed extent: a negative
+// extent runs back from the corner pixel itself, so that (x + w - 1, -w) covers
+// the same pixels as (x, w), mirrored.
+RECT stretch_span(long long x, long long y, long long w, long long h) {
+  return span(w < 0 ? x + 1 : x, h < 0 ? y + 1 : y, w, h);
+}
+
 // A surface record that shows part of another surface's pixels without owning them.
 Surface view(const Surface &s, const RECT &r) {
   Surface v;
@@ -56,8 +63,8 @@ void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int s
                    const Rop &rop) {
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
   StretchJob job;
-  job.dst_rect = span(dev_x(dc, x), dev_y(dc, y), w, h);
-  job.src_rect = span(sx, sy, sw, sh);
+  job.dst_rect = stretch_span(dev_x(dc, x), dev_y(dc, y), w, h);
+  job.src_rect = stretch_span(sx, sy, sw, sh);
   job.mirror_x = (w < 0) != (sw < 0);
   job.mirror_y = (h < 0) != (sh < 0);
   job.clip = dc_clip(dc);
