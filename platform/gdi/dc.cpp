@@ -198,14 +198,14 @@ BOOL DeleteDC(HDC hdc) {
 int GetDeviceCaps(HDC hdc, int index) {
   if (!dc_of(hdc)) return 0;
   const int bits = display_bits();
-  const Surface &screen = screen_surface();
+  const POINT screen = display_size();
   switch (index) {
     case DRIVERVERSION: return 0x030A;
     case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: return screen.width;
-    case VERTRES: return screen.height;
-    case HORZSIZE: return screen.width * 254 / 960;  // millimetres at 96 pixels per inch
-    case VERTSIZE: return screen.height * 254 / 960;
+    case HORZRES: return screen.x;
+    case VERTRES: return screen.y;
+    case HORZSIZE: return screen.x * 254 / 960;  // millimetres at 96 pixels per inch
+    case VERTSIZE: return screen.y * 254 / 960;
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     case ASPECTX:

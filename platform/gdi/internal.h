@@ -19,6 +19,7 @@ namespace plat::gdi {
 // the display was last used. Every entry point that depends on them calls it.
 void sync_display();
 int display_bits();  // 4, 8 or 24
+POINT display_size();  // the screen's width and height
 std::shared_ptr<Surface> screen_ptr();  // null only when memory ran out
 // The surface a window draws on and its client rectangle there; false for a
 // window without one.

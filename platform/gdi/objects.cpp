@@ -120,7 +120,13 @@ uint32_t stock_handle(int index) {
   return stock[index];
 }
 
-uint32_t add_object(GdiObj obj) { return table().add(std::move(obj)); }
+uint32_t add_object(GdiObj obj) {
+  try {
+    return table().add(std::move(obj));
+  } catch (...) {  // no memory for the table to grow
+    return 0;
+  }
+}
 
 void refresh_stock_bitmap() {
   GdiObj *bmp = object(stock_handle(kStockBitmap), ObjType::Bitmap);
