@@ -142,3 +142,11 @@ TEST(InstanceLock, HeldByAnotherProcessPerDirectory) {
   plat::release_instance_lock();
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
+
+TEST(Module, FreeMemoryAndResources) {
+  DWORD free_bytes = GetFreeSpace(0);
+  EXPECT_GT(free_bytes, 0u);
+  // Nothing is alive in the GDI and USER tables between tests: all of them free.
+  for (UINT which : {GFSR_SYSTEMRESOURCES, GFSR_GDIRESOURCES, GFSR_USERRESOURCES})
+    EXPECT_EQ(GetFreeSystemResources(which), 100u);
+}
