@@ -34,7 +34,8 @@ std::string resolve_in_windows_directory(const char *file_name);
 HINSTANCE program_instance();
 
 // Holds the one-copy lock of the configuration directory for the life of the
-// process. False when another process holds it (or the lock file cannot be made).
+// process. False only when another process holds it: when no lock file can be
+// made there is no sign of another copy, and the program may run.
 bool acquire_instance_lock();
 void release_instance_lock();
 
