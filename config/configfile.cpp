@@ -150,9 +150,11 @@ void LoadConfig(void) {
     if (file != 0) {
       std::string line;
       int c;
+      // CR LF, LF and a lone CR all end a line; an empty line between CR and LF
+      // is skipped like any empty line.
       while ((c = fgetc(file)) != EOF) {
         line += (char)c;
-        if (c == '\n') {
+        if (c == '\n' || c == '\r') {
           ReadConfigLine(line);
           line.clear();
         }

@@ -6,44 +6,52 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace plat {
 
 bool replace_file(const char *path, const void *data, size_t size, unsigned new_mode) {
-  std::string target(path);
-  mode_t mode = static_cast<mode_t>(new_mode);
+  std::string target = path;
   struct stat st;
-  if (stat(path, &st) == 0) mode = st.st_mode & 07777;
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Replace what the link points at, so the link itself survives.
+    char *real = realpath(path, nullptr);
+    if (!real) return false;
+    target = real;
+    std::free(real);
+  }
+  mode_t mode = static_cast<mode_t>(new_mode);
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) return false;  // read-only stays so
+    mode = st.st_mode & 07777;
+  }
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temp = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
 
-  std::string tmp = target + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = fchmod(fd, mode) == 0;
-  const char *p = static_cast<const char *>(data);
-  size_t left = size;
-  while (ok && left > 0) {
-    ssize_t n = write(fd, p, left);
+  const char *bytes = static_cast<const char *>(data);
+  for (size_t done = 0; ok && done < size;) {
+    ssize_t n = write(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+    if (n <= 0)
       ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+    else
+      done += static_cast<size_t>(n);
   }
   ok = ok && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(tmp.c_str(), path) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
-    unlink(tmp.c_str());
+    unlink(temp.c_str());
     return false;
   }
   // Make the rename itself durable.
-  std::string dir = target.substr(0, target.find_last_of('/') == std::string::npos ? 0 : target.find_last_of('/'));
-  int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
+  if (int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
     fsync(dfd);
     close(dfd);
   }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/files.h"
 #include "platform/kernel/internal.h"
 #include "platform/kernel/kernel.h"
 
@@ -170,52 +171,6 @@ std::optional<std::string> lookup(LPCSTR section, LPCSTR key, LPCSTR file_name) 
   return std::string(key_of(lines[at])->value);
 }
 
-// Writes `bytes` to a new file beside `path` and renames it over `path`. The new
-// file keeps the old one's permission bits, or gets 0600 when there was none.
-bool replace_file(const std::string &path, const std::string &bytes) {
-  std::string target = path;
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Replace what the link points at, so the link itself survives.
-    char *real = realpath(path.c_str(), nullptr);
-    if (!real) return false;
-    target = real;
-    std::free(real);
-  }
-  mode_t mode = 0600;
-  if (stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) return false;  // read-only stays so
-    mode = st.st_mode & 07777;
-  }
-  size_t slash = target.rfind('/');
-  std::string dir = slash == npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  std::string base = slash == npos ? target : target.substr(slash + 1);
-  std::string temp = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
-
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  if (int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
-}
-
 bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != npos; }
 
 // Applies one write to the lines. False when nothing changes.
@@ -352,5 +307,5 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     out += line;
     out += "\r\n";
   }
-  return replace_file(path, out);
+  return replace_file(path.c_str(), out.data(), out.size(), 0600);
 }

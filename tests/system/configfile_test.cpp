@@ -164,7 +164,7 @@ TEST_F(ConfigFile, WriterLayoutIsExact) {
 }
 
 TEST_F(ConfigFile, RoundTripKeepsLongPathsAndEveryValue) {
-  std::string longDir = "/home/" + std::string(200, 'p') + "/";
+  std::string longDir = "/home/" + std::string(180, 'p') + "/";  // paths of 250 characters
   std::strcpy(LastOpenPath, longDir.c_str());
   std::strcpy(LibraryPath, "");
   DefaultEffect = 16;

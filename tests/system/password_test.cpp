@@ -54,7 +54,9 @@ TEST(Encrypt, NeverProducesACodeThatWouldBreakAProfileLine) {
       bool refused = c <= 0x20 || c == '=' || c == '[' || c == ']' || (c >= 0x7F && c <= 0x90) ||
                      (c >= 0x93 && c <= 0x9F);
       // A refused code can only survive where the typed (upper-cased) character had it.
-      if (refused) EXPECT_EQ(c, static_cast<unsigned char>(std::toupper(was))) << before;
+      if (refused) {
+        EXPECT_EQ(c, static_cast<unsigned char>(std::toupper(was))) << before;
+      }
     }
   }
 }
