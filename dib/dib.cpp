@@ -61,6 +61,20 @@ BOOL LockCheckedDib(HGLOBAL dib, DIBLOCK *out) {
   return TRUE;
 }
 
+BOOL CreateResultDib(DIBLOCK *src, int width, int height, const BYTE *palette, WORD bitcount, DIBLOCK *out) {
+  HGLOBAL result = CreateDib(width, height, palette, bitcount);
+  if (result && LockCheckedDib(result, out)) return TRUE;
+  if (result) GlobalFree(result);
+  GlobalUnlock(src->handle);
+  return FALSE;
+}
+
+HGLOBAL FinishResultDib(DIBLOCK *src, DIBLOCK *out) {
+  GlobalUnlock(out->handle);
+  GlobalUnlock(src->handle);
+  return out->handle;
+}
+
 WORD AdjustDIBits(WORD bitcount) {
   if (bitcount == 1) return 1;
   if (bitcount >= 2 && bitcount <= 4) return 4;
@@ -136,17 +150,8 @@ HGLOBAL CropDIB(HGLOBAL dib, WORD left, WORD top, WORD right, WORD bottom) {
   }
   BYTE palette[RGB_TABLE_BYTES];
   DibToPalette(reinterpret_cast<const BITMAPINFO *>(src.header), palette);
-  HGLOBAL result = CreateDib(right - left, bottom - top, palette, src.bitcount);
-  if (!result) {
-    GlobalUnlock(dib);
-    return 0;
-  }
   DIBLOCK dst;
-  if (!LockCheckedDib(result, &dst)) {
-    GlobalUnlock(dib);
-    GlobalFree(result);
-    return 0;
-  }
+  if (!CreateResultDib(&src, right - left, bottom - top, palette, src.bitcount, &dst)) return 0;
 
   // Stored row i of the result (0 = bottom) is stored row height - bottom + i of
   // the source, so result row r counted from the top is source row top + r.
@@ -182,9 +187,7 @@ HGLOBAL CropDIB(HGLOBAL dib, WORD left, WORD top, WORD right, WORD bottom) {
         break;
     }
   }
-  GlobalUnlock(result);
-  GlobalUnlock(dib);
-  return result;
+  return FinishResultDib(&src, &dst);
 }
 
 int GetDisplayBits(HWND window) {

@@ -38,6 +38,13 @@ uint32_t DibStride(uint32_t width, uint32_t bitcount);
 // handle is not a live block or the header does not describe the block truly.
 BOOL LockCheckedDib(HGLOBAL dib, DIBLOCK *out);
 
+// The two ends of an operation that turns the locked DIB `src` into a new one.
+// CreateResultDib makes the new DIB and locks it into `out`; when that fails it
+// unlocks the source, leaves nothing allocated and returns FALSE.
+// FinishResultDib unlocks both and returns the new DIB's handle.
+BOOL CreateResultDib(DIBLOCK *src, int width, int height, const BYTE *palette, WORD bitcount, DIBLOCK *out);
+HGLOBAL FinishResultDib(DIBLOCK *src, DIBLOCK *out);
+
 // The depth stored for a requested bit count: 1, 4, 8 or 24.
 WORD AdjustDIBits(WORD bitcount);
 

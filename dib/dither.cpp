@@ -142,17 +142,8 @@ HGLOBAL DitherImage16(HGLOBAL dib) {
   }
   BYTE palette[RGB_TABLE_BYTES];
   DibToPalette(reinterpret_cast<const BITMAPINFO *>(src.header), palette);
-  HGLOBAL result = CreateDib(src.width, src.height, eightColours.rgb, 4);
-  if (!result) {
-    GlobalUnlock(dib);
-    return 0;
-  }
   DIBLOCK dst;
-  if (!LockCheckedDib(result, &dst)) {
-    GlobalUnlock(dib);
-    GlobalFree(result);
-    return 0;
-  }
+  if (!CreateResultDib(&src, src.width, src.height, eightColours.rgb, 4, &dst)) return 0;
 
   if (src.bitcount == 24) {
     for (uint32_t y = 0; y < src.height; ++y) {
@@ -172,9 +163,7 @@ HGLOBAL DitherImage16(HGLOBAL dib) {
       Dither16Row8(src.bits + y * size_t{src.stride}, dst.bits + y * size_t{dst.stride}, src.width, row);
     }
   }
-  GlobalUnlock(result);
-  GlobalUnlock(dib);
-  return result;
+  return FinishResultDib(&src, &dst);
 }
 
 HGLOBAL DitherImage256(HGLOBAL dib) {
@@ -184,22 +173,11 @@ HGLOBAL DitherImage256(HGLOBAL dib) {
     GlobalUnlock(dib);
     return 0;
   }
-  HGLOBAL result = CreateDib(src.width, src.height, GetOrthoPalette(nullptr), 8);
-  if (!result) {
-    GlobalUnlock(dib);
-    return 0;
-  }
   DIBLOCK dst;
-  if (!LockCheckedDib(result, &dst)) {
-    GlobalUnlock(dib);
-    GlobalFree(result);
-    return 0;
-  }
+  if (!CreateResultDib(&src, src.width, src.height, GetOrthoPalette(nullptr), 8, &dst)) return 0;
   for (uint32_t y = 0; y < src.height; ++y)
     Dither256Row(src.bits + y * size_t{src.stride}, dst.bits + y * size_t{dst.stride}, src.width, y);
-  GlobalUnlock(result);
-  GlobalUnlock(dib);
-  return result;
+  return FinishResultDib(&src, &dst);
 }
 
 BYTE *GetOrthoPalette(BYTE *destination) {
@@ -224,17 +202,8 @@ HGLOBAL Promote256(HGLOBAL dib) {
   }
   BYTE palette[RGB_TABLE_BYTES];
   DibToPalette(reinterpret_cast<const BITMAPINFO *>(src.header), palette);
-  HGLOBAL result = CreateDib(src.width, src.height, palette, 8);
-  if (!result) {
-    GlobalUnlock(dib);
-    return 0;
-  }
   DIBLOCK dst;
-  if (!LockCheckedDib(result, &dst)) {
-    GlobalUnlock(dib);
-    GlobalFree(result);
-    return 0;
-  }
+  if (!CreateResultDib(&src, src.width, src.height, palette, 8, &dst)) return 0;
   for (uint32_t y = 0; y < src.height; ++y) {
     const BYTE *s = src.bits + y * size_t{src.stride};
     BYTE *d = dst.bits + y * size_t{dst.stride};
@@ -244,7 +213,5 @@ HGLOBAL Promote256(HGLOBAL dib) {
       for (uint32_t x = 0; x < src.width; ++x) d[x] = (x & 1) ? (s[x / 2] & 0x0F) : (s[x / 2] >> 4);
     }
   }
-  GlobalUnlock(result);
-  GlobalUnlock(dib);
-  return result;
+  return FinishResultDib(&src, &dst);
 }

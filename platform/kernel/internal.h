@@ -4,11 +4,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/kernel/module_resources.h"
 #include "platform/types.h"
 
 namespace plat {
+
+// Windows-1252 case rules: a-z, the accented letters 0xE0-0xFE (but 0xF7), and the
+// pairs 0x9A/0x8A, 0x9C/0x8C, 0x9E/0x8E, 0xFF/0x9F.
+unsigned char upper_1252(unsigned char c);
+unsigned char lower_1252(unsigned char c);
+bool equal_nocase(std::string_view a, std::string_view b);
+// Finds the entry of `dir` whose name equals `name` without regard to case; the
+// exact name wins when several match. Empty when there is none.
+std::string find_nocase_in_dir(const std::string &dir, std::string_view name);
 
 // The configuration directory (GetWindowsDirectory's answer), without a trailing
 // slash. It may not exist yet.

@@ -44,6 +44,9 @@ void FreeLibrary(HINSTANCE module);
 int GetModuleFileName(HINSTANCE module, LPSTR fileName, int size);
 DWORD GetVersion();
 
+// Milliseconds since the layer started, on the layer's clock; wraps after 49 days.
+DWORD GetTickCount();
+
 // Profile files.
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned, int size,
                             LPCSTR fileName);

@@ -245,27 +245,6 @@ TEST(CropDIB, RefusesRectanglesOutsideThePicture) {
   EXPECT_TRUE(Unlocked(src.h));
 }
 
-TEST(CropDIB, EveryMemoryFailureLeavesOnlyTheSource) {
-  // The source lock, the result's allocation, CreateDib's lock, the result lock.
-  const std::pair<plat::Call, int> faults[] = {{plat::Call::GlobalLock, 1},
-                                                {plat::Call::GlobalAlloc, 1},
-                                                {plat::Call::GlobalLock, 2},
-                                                {plat::Call::GlobalLock, 3}};
-  std::mt19937 rng(9);
-  Owned src(MakeDib(RandomPicture(9, 3, 4, rng)));
-  std::vector<BYTE> before = Snapshot(src.h);
-  for (auto [call, n] : faults) {
-    SCOPED_TRACE(testing::Message() << (call == plat::Call::GlobalLock ? "lock " : "alloc ") << n);
-    plat::test::reset_faults();
-    plat::test::fail_nth(call, n);
-    EXPECT_EQ(CropDIB(src.h, 1, 1, 8, 3), nullptr);
-    EXPECT_EQ(LiveBlocks(), 1u);
-    plat::test::reset_faults();
-    EXPECT_TRUE(Unlocked(src.h));
-    EXPECT_EQ(Snapshot(src.h), before);
-  }
-}
-
 // Every operation that takes a DIB handle, as the bad-input tests call them.
 struct DibOperation {
   const char *name;
@@ -339,6 +318,45 @@ TEST(BadDib, NullAndStaleHandlesAreRefused) {
     EXPECT_EQ(op.call(reinterpret_cast<HGLOBAL>(uintptr_t{0x7FFF1234})), nullptr) << op.name;
   }
   EXPECT_EQ(LiveBlocks(), 0u);
+}
+
+TEST(MemoryFailure, EveryFailingStepLeavesOnlyTheSourceUnlockedAndUnchanged) {
+  struct Operation {
+    const char *name;
+    HGLOBAL (*call)(HGLOBAL);
+    int bits;
+  };
+  const Operation operations[] = {
+      {"CropDIB", [](HGLOBAL h) { return CropDIB(h, 1, 1, 8, 3); }, 4},
+      {"DitherImage16 of 24 bits", DitherImage16, 24},
+      {"DitherImage16 of 8 bits", DitherImage16, 8},
+      {"DitherImage256", DitherImage256, 24},
+      {"Promote256 of 1 bit", Promote256, 1},
+      {"Promote256 of 4 bits", Promote256, 4},
+  };
+  // The source lock, the result's allocation, CreateDib's lock, the result lock.
+  const std::pair<plat::Call, int> faults[] = {{plat::Call::GlobalLock, 1},
+                                                {plat::Call::GlobalAlloc, 1},
+                                                {plat::Call::GlobalLock, 2},
+                                                {plat::Call::GlobalLock, 3}};
+  std::mt19937 rng(12);
+  for (const Operation &op : operations) {
+    Owned src(MakeDib(RandomPicture(9, 4, op.bits, rng)));
+    std::vector<BYTE> before = Snapshot(src.h);
+    for (auto [call, n] : faults) {
+      SCOPED_TRACE(testing::Message() << op.name << ", " << (call == plat::Call::GlobalLock ? "lock " : "alloc ") << n);
+      plat::test::reset_faults();
+      plat::test::fail_nth(call, n);
+      EXPECT_EQ(op.call(src.h), nullptr);
+      EXPECT_EQ(LiveBlocks(), 1u);
+      plat::test::reset_faults();
+      EXPECT_TRUE(Unlocked(src.h));
+      EXPECT_EQ(Snapshot(src.h), before);
+    }
+    // With no failure armed the same call succeeds, so each failure above was the cause.
+    Owned out(op.call(src.h));
+    EXPECT_TRUE(out.h);
+  }
 }
 
 TEST(GetDisplayBits, ReportsShallowDepthsAndTwentyFourForDeeperOnes) {

@@ -302,36 +302,3 @@ TEST(Promote256, RefusesDeeperSourcesAndCreatesNothing) {
     EXPECT_TRUE(Unlocked(src.h));
   }
 }
-
-TEST(Conversions, EveryMemoryFailureLeavesOnlyTheSource) {
-  struct Conversion {
-    const char *name;
-    HGLOBAL (*call)(HGLOBAL);
-    int bits;
-  };
-  const Conversion conversions[] = {{"DitherImage16 of 24 bits", DitherImage16, 24},
-                                    {"DitherImage16 of 8 bits", DitherImage16, 8},
-                                    {"DitherImage256", DitherImage256, 24},
-                                    {"Promote256 of 1 bit", Promote256, 1},
-                                    {"Promote256 of 4 bits", Promote256, 4}};
-  // The source lock, the result's allocation, CreateDib's lock, the result lock.
-  const std::pair<plat::Call, int> faults[] = {{plat::Call::GlobalLock, 1},
-                                                {plat::Call::GlobalAlloc, 1},
-                                                {plat::Call::GlobalLock, 2},
-                                                {plat::Call::GlobalLock, 3}};
-  std::mt19937 rng(12);
-  for (const Conversion &c : conversions) {
-    Owned src(MakeDib(RandomPicture(9, 4, c.bits, rng)));
-    std::vector<BYTE> before = Snapshot(src.h);
-    for (auto [call, n] : faults) {
-      SCOPED_TRACE(testing::Message() << c.name << ", " << (call == plat::Call::GlobalLock ? "lock " : "alloc ") << n);
-      plat::test::reset_faults();
-      plat::test::fail_nth(call, n);
-      EXPECT_EQ(c.call(src.h), nullptr);
-      EXPECT_EQ(LiveBlocks(), 1u);
-      plat::test::reset_faults();
-      EXPECT_TRUE(Unlocked(src.h));
-      EXPECT_EQ(Snapshot(src.h), before);
-    }
-  }
-}
