@@ -34,7 +34,8 @@ std::string resolve_in_windows_directory(const char *file_name);
 HINSTANCE program_instance();
 
 // Holds the one-copy lock of the configuration directory for the life of the
-// process. False when another process holds it (or the lock file cannot be made).
+// process. False only when another process holds it: when no lock file can be
+// made there is no sign of another copy, and the program may run.
 bool acquire_instance_lock();
 void release_instance_lock();
 
@@ -45,10 +46,12 @@ struct ResourceTable {
   size_t count = 0;
 };
 ResourceTable current_module_resources();
+// The bytes of a found resource, without loading it into a global block (for the
+// bitmaps and dialog templates that other areas read). False for a wrong HRSRC.
+bool module_resource_bytes(HRSRC res, const unsigned char **data, size_t *size);
 
-// A movable global block that LoadResource fills; counted as a global block and
-// as a resource.
-HGLOBAL global_alloc_resource(DWORD bytes);
-bool global_is_resource(HGLOBAL mem);
+// A movable global block holding a copy of `bytes` bytes of `data`, for
+// LoadResource; counted as a global block and as a resource.
+HGLOBAL global_alloc_resource(const void *data, DWORD bytes);
 
 }  // namespace plat
