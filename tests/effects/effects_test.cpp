@@ -111,10 +111,7 @@ TEST_F(EffectTest, WipesTakeTheirTicksAndEndBlack) {
     EXPECT_EQ(rows(30, 31, 33 + c.width, 36),
               (std::vector<std::string>{white, "#" + black + "#", "#" + black + "#", "#" + black + "#",
                                         "#" + black + "#", white}));
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
@@ -137,10 +134,7 @@ TEST_F(EffectTest, WipesBringTheirColumnsInFromTheirEdge) {
     tick();  // complete: drawn whole
     for (int x = 0; x < 13; ++x) ASSERT_EQ(at(32 + x, 34), showtest::ramp_colour(x, 2)) << x;
     close_show();
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
@@ -181,10 +175,7 @@ TEST_F(EffectTest, CueSoundsWhenAppearCompletesAndStopsAtClose) {
     EXPECT_FALSE(last.start);
     EXPECT_EQ(last.ms, start + 16 * (s.appear + s.wait + s.disappear));
     EXPECT_EQ(last.was_playing, c.starts == 1);
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
@@ -211,10 +202,7 @@ TEST_F(EffectTest, BuiltInCueOfEachEffect) {
     auto played = starts();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].hash, plat::audio::hash_bytes(cue.samples.data(), cue.samples.size()));
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
@@ -291,10 +279,7 @@ TEST_F(EffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
           ASSERT_LT(n, 100);
         }
       }
-      GlobalFree(BlockHandle);
-      BlockHandle = 0;
-      imageindex = 0;
-      currentimage = 0;
+      clear_list();
     }
   }
 }
@@ -324,10 +309,7 @@ TEST_F(EffectTest, SetupAndAppearFailuresAreGivenUpInTheirPhase) {
       EXPECT_EQ(rows(0, 0, 95, 79), std::vector<std::string>(80, std::string(96, '.')));
       EXPECT_FALSE(run_showing().given_up);
     }
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
