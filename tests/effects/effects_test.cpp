@@ -233,20 +233,28 @@ TEST_F(EffectTest, RandomEffectForwardsToAnotherRowNeverItself) {
 }
 
 TEST_F(EffectTest, EveryRowRunsAWholeShowingAndLeavesNothing) {
-  open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
-  const std::string wave = showtest::write_file("cue.wav", showtest::wave_bytes(22050, 4000));
-  for (uint16_t row = 0; row < GetMaxEffect(); ++row)
-    add_picture(picture, row, 0, PLACE_CENTRE | IMAGE_SOUND, row % 2 ? wave : "");
-  const Live before = live();
-  for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
-    SCOPED_TRACE(effect[row].name);
-    showtest::Showing s = run_showing();
-    EXPECT_FALSE(s.given_up);
-    EXPECT_EQ(s.width, 24);
-    EXPECT_TRUE(live() == before);
-    EXPECT_EQ(rows(0, 0, 95, 79), std::vector<std::string>(80, std::string(96, '.')));
+  // On every display depth: at 8 and 4 bits the picture is reduced and shown
+  // through its palette realised in the system's.
+  for (int depth : {24, 8, 4}) {
+    open_show(depth, 96, 80);
+    const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
+    const std::string wave = showtest::write_file("cue.wav", showtest::wave_bytes(22050, 4000));
+    for (uint16_t row = 0; row < GetMaxEffect(); ++row)
+      add_picture(picture, row, 0, PLACE_CENTRE | IMAGE_SOUND, row % 2 ? wave : "");
+    const Live before = live();
+    for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
+      SCOPED_TRACE(testing::Message() << effect[row].name << " at depth " << depth);
+      showtest::Showing s = run_showing();
+      EXPECT_FALSE(s.given_up);
+      EXPECT_EQ(s.width, 24);
+      EXPECT_TRUE(live() == before);
+      EXPECT_EQ(rows(0, 0, 95, 79), std::vector<std::string>(80, std::string(96, '.')));
+    }
+    clear_list();
+    ReleaseDC(hwnd_, hdc_);
+    plat::gdi::destroy_window_surface(hwnd_);
   }
+  open_show(24, 96, 80);
 }
 
 TEST_F(EffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
