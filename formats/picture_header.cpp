@@ -395,6 +395,23 @@ bool png_header(Reader &r, PictureHeader &out) {
   // With transparent entries the decoder hands an indexed or grey picture over
   // as true colour.
   out.indexed_source = type == 3 || (type == 0 && depth <= 8);
+  // Every chunk must lie inside the file up to the end chunk: the decoder's read
+  // callback ignores short reads, and a chunk running past the end of the file
+  // makes it read the same stale bytes forever.
+  uint64_t at = 8;
+  bool have_data = false;
+  for (;;) {
+    uint8_t c[8];
+    if (!r.seek(at) || !r.read(c, 8)) return false;
+    uint64_t length = be32(c);
+    if (length > 0x7FFFFFFF || length + 4 > r.left()) return false;
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) have_data = true;
+    if (std::memcmp(c + 4, "IEND", 4) == 0) {
+      if (!have_data) return false;
+      break;
+    }
+    at += 12 + length;
+  }
   out.width = w;
   out.height = hgt;
   return true;

@@ -203,14 +203,16 @@ TEST(FormatLibraries, FailedAllocationOrLockGivesZeroAndLeavesNothing) {
   GlobalFree(mem);
 }
 
-// The block outlives the library, as the program frees the library right after
-// the call and uses the picture long after.
-TEST(FormatLibraries, TheBlockOutlivesTheLibrary) {
-  HGLOBAL mem;
-  {
-    Library lib("GIF");
-    mem = lib.read(data_dir("good/two.gif"));
-  }
+// The program's way: a bare name found beside the executable whatever its case,
+// the entry called, the library freed at once; the block outlives the library.
+TEST(FormatLibraries, LoadedByTheLayerTheBlockOutlivesTheLibrary) {
+  HINSTANCE lib = LoadLibrary("gifLib16.dll");
+  ASSERT_GE(reinterpret_cast<uintptr_t>(lib), 32u);
+  auto read = reinterpret_cast<ReadGraphicFile>(GetProcAddress(lib, "LIBRReadGraphicFile"));
+  ASSERT_NE(read, nullptr);
+  std::string path = data_dir("good/two.gif");
+  HGLOBAL mem = read(path.data());
+  FreeLibrary(lib);
   ASSERT_NE(mem, nullptr);
   EXPECT_TRUE(same_dib(dib_bytes(mem), mirotest::read_file(data_dir("good/two.gif.dib")), 0));
   GlobalFree(mem);
