@@ -573,6 +573,10 @@ def damaged_set(good_dir):
     plte_len = struct.unpack_from(">I", two, plte)[0]
     files["no_table.png"] = bytes(two[:plte] + two[plte + 12 + plte_len:])
     files["index_beyond_table.png"] = png(Picture(4, 2, [[0, 1, 7, 15], [15, 7, 1, 0]], FIVE[:2]), 3, 4)
+    # A chunk whose length runs past the end of the file: the decoder would read
+    # the same stale bytes for ever.
+    t = read("five_transparent.png")
+    files["chunk_past_end.png"] = patched("five_transparent.png", t.index(b"tRNS") - 4, ">I", 0x2003)
     files["bad_idat.png"] = bytes(read("rgb.png").replace(b"IDAT", b"IDAT\x00\x00\x00\x00", 1))
 
     # JPEG: huge frame, empty frame, no frame at all, garbage between segments.
