@@ -136,6 +136,9 @@ def bmp(pic, bits, rle=False, top_down=False, clr_used=None):
             if bits == 24:
                 r, g, b, _ = pic.rgba(x, y)
                 row[3 * x:3 * x + 3] = bytes((b, g, r))
+            elif bits == 16:
+                r, g, b, _ = pic.rgba(x, y)
+                struct.pack_into("<H", row, 2 * x, (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3))
             elif bits == 8:
                 row[x] = pic.pixels[y][x]
             elif bits == 4:
@@ -429,6 +432,12 @@ def good_set():
     files["eight_rle.bmp"] = (bmp(many, 8, rle=True), expected_indexed(many))
     files["rgb.bmp"] = (bmp(rgb, 24), expected_24(rgb))
     files["rgb_top_down.bmp"] = (bmp(rgb, 24, top_down=True), expected_24(rgb))
+    # Five bits a channel, widened to the full range (31 -> 255); the tests allow
+    # the decoder's widening to round either way.
+    widen = lambda c: ((c >> 3) * 255 + 15) // 31
+    rgb555 = truecolour(5, 2, lambda x, y: ((0, 128, 255, 64, 200)[x], (255, 0, 128, 8, 40)[x], 96 * y, 255))
+    files["rgb555.bmp"] = (bmp(rgb555, 16), expected_24(truecolour(5, 2, lambda x, y: tuple(
+        widen(c) for c in rgb555.rgba(x, y)[:3]) + (255,))))
     # GIF: the table size decides the depth, whatever the decoder's palette holds.
     files["two.gif"] = (gif(two, 1), expected_indexed(two))
     files["five.gif"] = (gif(five, 3), expected_indexed(five, 8))

@@ -75,8 +75,10 @@ std::string dib_bytes(HGLOBAL mem) {
   return bytes;
 }
 
-// Lossy pictures may differ from their source by this much in any channel.
-const std::map<std::string, int> kTolerance = {{"flat.jpg", 6}, {"flat_progressive.jpg", 6}, {"flat.webp", 12}};
+// Lossy pictures may differ from their source by this much in any channel, and
+// five-bit channels by the rounding of their widening.
+const std::map<std::string, int> kTolerance = {
+    {"flat.jpg", 6}, {"flat_progressive.jpg", 6}, {"flat.webp", 12}, {"rgb555.bmp", 1}};
 
 // Compares a DIB with the expected one: header and table exactly, pixel bytes
 // within `tolerance`; names the first difference.
