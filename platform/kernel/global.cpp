@@ -97,18 +97,6 @@ HGLOBAL global_alloc_resource(const void *data, DWORD bytes) {
   return alloc_block(GMEM_MOVEABLE, bytes, true, data);
 }
 
-size_t global_extent(const void *p) {
-  const uint8_t *at = static_cast<const uint8_t *>(p);
-  Table &t = table();
-  std::lock_guard lock(t.mutex);
-  size_t extent = 0;
-  t.blocks.for_each([&](uint32_t, Block &b) {
-    const uint8_t *start = b.data.get();
-    if (start && at >= start && at < start + b.size) extent = static_cast<size_t>(start + b.size - at);
-  });
-  return extent;
-}
-
 }  // namespace plat
 
 using namespace plat;

@@ -151,8 +151,12 @@ TEST_F(ImageTest, CropKeepsTheLowerRightPart) {
     EXPECT_EQ(dib_pixel(0, 0), showtest::ramp_colour(c.w - c.kw, c.h - c.kh));
     EXPECT_EQ(dib_pixel(c.kw - 1, c.kh - 1), showtest::ramp_colour(c.w - 1, c.h - 1));
     EXPECT_EQ(dib_pixel(c.kw - 1, 0), showtest::ramp_colour(c.w - 1, c.h - c.kh));
-    if (c.kw == 576) EXPECT_EQ(status.left, 32);
-    if (c.kh == 416) EXPECT_EQ(status.top, 32);
+    if (c.kw == 576) {
+      EXPECT_EQ(status.left, 32);
+    }
+    if (c.kh == 416) {
+      EXPECT_EQ(status.top, 32);
+    }
     DestroyStatus(&status);
     clear_list();
   }
@@ -177,8 +181,12 @@ TEST_F(ImageTest, PictureThatCannotBeCutStartsAtTheEdge) {
     EXPECT_EQ(header().biWidth, 700);
     EXPECT_EQ(status.left, 0);
     // Not taller than the window: the height is placed by the formula.
-    if (code == PLACE_CENTRE) EXPECT_EQ(status.top, 190);
-    if (code == PLACE_LOWERRIGHT) EXPECT_EQ(status.top, 348);
+    if (code == PLACE_CENTRE) {
+      EXPECT_EQ(status.top, 190);
+    }
+    if (code == PLACE_LOWERRIGHT) {
+      EXPECT_EQ(status.top, 348);
+    }
     DestroyStatus(&status);
     clear_list();
   }
