@@ -168,6 +168,57 @@ TEST(FormatLibraries, DamagedFilesGiveZeroSilentlyAndAllocateNothing) {
   EXPECT_EQ(plat::test::calls_made(plat::Call::GlobalAlloc), 0);
 }
 
+// Whatever a library makes of a damaged file, it is 0 or a DIB that keeps the
+// contract: 40-byte header, 1, 4, 8 or 24 bits, the full table, rows padded to
+// four bytes, the block exactly that long.
+::testing::AssertionResult keeps_contract(HGLOBAL mem) {
+  std::string d = dib_bytes(mem);
+  BITMAPINFOHEADER h;
+  if (d.size() < sizeof h) return ::testing::AssertionFailure() << "block of " << d.size() << " bytes";
+  std::memcpy(&h, d.data(), sizeof h);
+  uint32_t entries = h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
+  uint64_t stride = (static_cast<uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  bool ok = h.biSize == 40 && h.biPlanes == 1 && h.biCompression == BI_RGB && h.biWidth > 0 && h.biHeight > 0 &&
+            h.biWidth <= 65535 && h.biHeight <= 65535 &&
+            (h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24) &&
+            h.biClrUsed == entries && d.size() == 40 + 4 * entries + stride * h.biHeight;
+  if (ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << h.biWidth << " x " << h.biHeight << " at " << h.biBitCount << " bits, "
+                                       << h.biClrUsed << " colours, " << d.size() << " bytes";
+}
+
+// Copies of the good pictures with a few bytes changed or the end cut off, the
+// same every run: no crash, no hang, no leak, no message.
+TEST(FormatLibraries, RandomlyDamagedCopiesNeverBreakTheContract) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFFF;
+  };
+  testing::internal::CaptureStderr();
+  for (const std::string &file : pictures("good")) {
+    std::string good = mirotest::read_file(data_dir("good/") + file);
+    Library lib(library_for(file));
+    ASSERT_TRUE(lib.ok());
+    std::string path = mirotest::windows_dir() + "/case" + fs::path(file).extension().string();
+    for (int i = 0; i < 40; ++i) {
+      std::string bad = good;
+      for (int k = next() % 4; k >= 0; --k) {
+        size_t at = next() % 2 ? next() % std::min<size_t>(bad.size(), 64) : next() % bad.size();
+        bad[at] = static_cast<char>(next() % 3 == 0 ? 0xFF : next() % 3 == 0 ? 0 : next());
+      }
+      if (next() % 8 == 0) bad.resize(next() % bad.size());
+      mirotest::write_file(path, bad);
+      HGLOBAL mem = lib.read(path);
+      if (mem) {
+        EXPECT_TRUE(keeps_contract(mem)) << file << " case " << i;
+        GlobalFree(mem);
+      }
+    }
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(FormatLibraries, NullPathGivesZero) {
   Library lib("PNG");
   EXPECT_EQ(lib.read(static_cast<LPSTR>(nullptr)), nullptr);
