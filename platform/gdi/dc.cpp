@@ -1,0 +1,315 @@
+// Device contexts: window and screen DCs, memory DCs, selection of objects,
+// SaveDC/RestoreDC, the window origin and the other DC attributes, and the
+// device capabilities. Every DC state, saved ones included, holds a reference on
+// the objects it names, so that a selected object cannot be deleted under it.
+#include <algorithm>
+
+#include "platform/core/registry.h"
+#include "platform/gdi/internal.h"
+
+namespace plat::gdi {
+namespace {
+
+HandleTable<Dc> &table() {
+  static HandleTable<Dc> t;
+  return t;
+}
+
+size_t live_dcs() { return table().live(); }
+const bool counted = (register_counter(Kind::Dc, live_dcs), true);
+
+void ref(uint32_t h, uint32_t dc) {
+  GdiObj *o = object(h);
+  if (!o || o->stock) return;
+  ++o->refs;
+  if (o->type == ObjType::Bitmap) o->owner_dc = dc;
+}
+
+void unref(uint32_t h) {
+  GdiObj *o = object(h);
+  if (!o || o->stock || o->refs == 0) return;
+  if (--o->refs == 0) o->owner_dc = 0;
+}
+
+void ref_state(const DcState &s, uint32_t dc) {
+  ref(s.bitmap, dc);
+  ref(s.brush, dc);
+  ref(s.pen, dc);
+  ref(s.palette, dc);
+}
+
+void unref_state(const DcState &s) {
+  unref(s.bitmap);
+  unref(s.brush);
+  unref(s.pen);
+  unref(s.palette);
+}
+
+DcState default_state() {
+  DcState s;
+  s.brush = stock_handle(WHITE_BRUSH);
+  s.pen = stock_handle(BLACK_PEN);
+  s.palette = stock_handle(DEFAULT_PALETTE);
+  return s;
+}
+
+// A memory DC draws on the bitmap its state names.
+void follow_bitmap(Dc &dc) {
+  if (dc.type != Dc::Type::Memory) return;
+  GdiObj *bmp = object(dc.state.bitmap, ObjType::Bitmap);
+  if (!bmp || !bmp->surface) return;
+  dc.surface = bmp->surface;
+  dc.area = RECT{0, 0, bmp->surface->width, bmp->surface->height};
+}
+
+HDC add_dc(Dc dc) {
+  uint32_t h = 0;
+  try {
+    h = table().add(std::move(dc));
+  } catch (...) {
+    return nullptr;
+  }
+  return plat::to_handle<HDC>(h);
+}
+
+void free_dc(uint32_t h, Dc &dc) {
+  unref_state(dc.state);
+  for (const DcState &s : dc.saved) unref_state(s);
+  table().remove(h);
+}
+
+inline DWORD pack(int x, int y) { return static_cast<DWORD>(MAKELONG(x, y)); }
+
+}  // namespace
+
+Dc *dc_of(HDC dc) { return table().get(plat::from_handle(dc)); }
+
+GdiObj *dc_palette(Dc &dc) {
+  GdiObj *p = object(dc.state.palette, ObjType::Palette);
+  return p ? p : object(stock_handle(DEFAULT_PALETTE), ObjType::Palette);
+}
+
+uint32_t colour_pixel(Dc &dc, COLORREF colour) {
+  const Format f = dc.surface->format;
+  switch (colour >> 24) {
+    case 0x01: return palette_pixel(*dc_palette(dc), colour & 0xFFFF, f);
+    case 0x02: return palette_nearest_pixel(*dc_palette(dc), colour & 0xFFFFFF, f);
+    default: return nearest_pixel(f, colour & 0xFFFFFF);
+  }
+}
+
+RECT dc_clip(const Dc &dc) { return intersect(dc.area, RECT{0, 0, dc.surface->width, dc.surface->height}); }
+
+}  // namespace plat::gdi
+
+using namespace plat::gdi;
+
+HDC GetDC(HWND window) {
+  Dc dc;
+  dc.type = Dc::Type::Window;
+  dc.window = window;
+  if (!window) {
+    dc.surface = screen_ptr();
+    if (!dc.surface) return nullptr;
+    dc.area = RECT{0, 0, dc.surface->width, dc.surface->height};
+  } else {
+    sync_display();
+    if (!window_target(window, &dc.surface, &dc.area)) return nullptr;
+  }
+  dc.state = default_state();
+  return add_dc(std::move(dc));
+}
+
+int ReleaseDC(HWND window, HDC hdc) {
+  uint32_t h = plat::from_handle(hdc);
+  Dc *dc = table().get(h);
+  if (!dc || dc->type != Dc::Type::Window || dc->window != window) return 0;
+  free_dc(h, *dc);
+  return 1;
+}
+
+HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
+  if (!window || !paint) return nullptr;
+  HDC hdc = GetDC(window);
+  if (!hdc) return nullptr;
+  Dc *dc = dc_of(hdc);
+  *paint = PAINTSTRUCT{};
+  paint->hdc = hdc;
+  paint->rcPaint = RECT{0, 0, dc->area.right - dc->area.left, dc->area.bottom - dc->area.top};
+  paint_hook(window, paint, true);
+  return hdc;
+}
+
+void EndPaint(HWND window, const PAINTSTRUCT *paint) {
+  if (!paint) return;
+  PAINTSTRUCT copy = *paint;
+  paint_hook(window, &copy, false);
+  ReleaseDC(window, paint->hdc);
+}
+
+HDC CreateCompatibleDC(HDC hdc) {
+  if (plat::fault_hit(plat::Call::CreateCompatibleDC)) return nullptr;
+  if (hdc && !dc_of(hdc)) return nullptr;
+  sync_display();
+  Dc dc;
+  dc.type = Dc::Type::Memory;
+  dc.state = default_state();
+  dc.state.bitmap = stock_handle(kStockBitmap);
+  follow_bitmap(dc);
+  if (!dc.surface) return nullptr;
+  return add_dc(std::move(dc));
+}
+
+BOOL DeleteDC(HDC hdc) {
+  uint32_t h = plat::from_handle(hdc);
+  Dc *dc = table().get(h);
+  // Window DCs go back with ReleaseDC.
+  if (!dc || dc->type != Dc::Type::Memory) return FALSE;
+  free_dc(h, *dc);
+  return TRUE;
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+  if (!dc_of(hdc)) return 0;
+  const int bits = display_bits();
+  const Surface &screen = screen_surface();
+  switch (index) {
+    case DRIVERVERSION: return 0x030A;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZRES: return screen.width;
+    case VERTRES: return screen.height;
+    case HORZSIZE: return screen.width * 254 / 960;  // millimetres at 96 pixels per inch
+    case VERTSIZE: return screen.height * 254 / 960;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case ASPECTX:
+    case ASPECTY: return 36;
+    case ASPECTXY: return 51;
+    case BITSPIXEL: return bits;
+    case PLANES: return 1;
+    case NUMCOLORS: return bits == 8 ? 20 : bits == 4 ? 16 : -1;
+    case RASTERCAPS:
+      return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
+             (bits == 8 ? RC_PALETTE : 0);
+    case SIZEPALETTE: return bits == 8 ? 256 : 0;
+    case NUMRESERVED: return bits == 8 ? 20 : 0;
+    case COLORRES: return bits == 8 ? 24 : 0;
+    default: return 0;
+  }
+}
+
+int SaveDC(HDC hdc) {
+  uint32_t h = plat::from_handle(hdc);
+  Dc *dc = table().get(h);
+  if (!dc) return 0;
+  try {
+    dc->saved.push_back(dc->state);
+  } catch (...) {
+    return 0;
+  }
+  ref_state(dc->state, h);
+  return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC hdc, int saved) {
+  Dc *dc = dc_of(hdc);
+  if (!dc || saved == 0) return FALSE;
+  const int depth = static_cast<int>(dc->saved.size());
+  const int level = saved < 0 ? depth + 1 + saved : saved;
+  if (level < 1 || level > depth) return FALSE;
+  while (static_cast<int>(dc->saved.size()) > level) {
+    unref_state(dc->saved.back());
+    dc->saved.pop_back();
+  }
+  // The saved state's references pass to the current state.
+  unref_state(dc->state);
+  dc->state = dc->saved.back();
+  dc->saved.pop_back();
+  follow_bitmap(*dc);
+  return TRUE;
+}
+
+DWORD SetWindowOrg(HDC hdc, int x, int y) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return 0;
+  POINT old = dc->state.origin;
+  dc->state.origin = POINT{x, y};
+  return pack(old.x, old.y);
+}
+
+DWORD GetWindowOrg(HDC hdc) {
+  Dc *dc = dc_of(hdc);
+  return dc ? pack(dc->state.origin.x, dc->state.origin.y) : 0;
+}
+
+DWORD SetBrushOrg(HDC hdc, int x, int y) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return 0;
+  POINT old = dc->state.brush_origin;
+  dc->state.brush_origin = POINT{x, y};
+  return pack(old.x, old.y);
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF colour) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return static_cast<COLORREF>(-1);
+  COLORREF old = dc->state.bk_colour;
+  dc->state.bk_colour = colour;
+  return old;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF colour) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return static_cast<COLORREF>(-1);
+  COLORREF old = dc->state.text_colour;
+  dc->state.text_colour = colour;
+  return old;
+}
+
+int SetBkMode(HDC hdc, int mode) {
+  Dc *dc = dc_of(hdc);
+  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  int old = dc->state.bk_mode;
+  dc->state.bk_mode = mode;
+  return old;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
+  if (plat::fault_hit(plat::Call::SelectObject)) return nullptr;
+  uint32_t dch = plat::from_handle(hdc);
+  Dc *dc = table().get(dch);
+  uint32_t h = plat::from_handle(handle);
+  GdiObj *o = object(h);
+  if (!dc || !o) return nullptr;
+  uint32_t *slot = nullptr;
+  switch (o->type) {
+    case ObjType::Bitmap:
+      // A bitmap is drawn on through one memory DC at a time.
+      if (dc->type != Dc::Type::Memory || !o->surface) return nullptr;
+      if (o->refs > 0 && o->owner_dc != dch) return nullptr;
+      slot = &dc->state.bitmap;
+      break;
+    case ObjType::Brush: slot = &dc->state.brush; break;
+    case ObjType::Pen: slot = &dc->state.pen; break;
+    case ObjType::Palette: return nullptr;  // palettes go in with SelectPalette
+  }
+  uint32_t old = *slot;
+  ref(h, dch);
+  unref(old);
+  *slot = h;
+  follow_bitmap(*dc);
+  return plat::to_handle<HGDIOBJ>(old);
+}
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground) {
+  uint32_t dch = plat::from_handle(hdc);
+  Dc *dc = table().get(dch);
+  uint32_t h = plat::from_handle(palette);
+  if (!dc || !object(h, ObjType::Palette)) return nullptr;
+  uint32_t old = dc->state.palette;
+  ref(h, dch);
+  unref(old);
+  dc->state.palette = h;
+  dc->state.palette_background = forceBackground != FALSE;
+  return plat::to_handle<HPALETTE>(old);
+}

@@ -1,0 +1,215 @@
+// Drawing through device contexts: BitBlt, StretchBlt, PatBlt, Rectangle,
+// FillRect, SetPixel and GetPixel. Each call turns logical coordinates into
+// surface pixels, clips once against the destination DC (and the source DC for
+// copies) and hands the clipped rectangles to the pixel engine.
+#include <algorithm>
+#include <climits>
+
+#include "platform/gdi/internal.h"
+
+namespace plat::gdi {
+namespace {
+
+int clamp_int(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); }
+
+// A rectangle from a corner and signed extents, with the corners in order.
+RECT span(long long x, long long y, long long w, long long h) {
+  long long x1 = x + w, y1 = y + h;
+  return RECT{clamp_int(std::min(x, x1)), clamp_int(std::min(y, y1)), clamp_int(std::max(x, x1)),
+              clamp_int(std::max(y, y1))};
+}
+
+// The pixels a stretch covers from a corner and a signed extent: a negative
+// extent runs back from the corner pixel itself, so that (x + w - 1, -w) covers
+// the same pixels as (x, w), mirrored.
+RECT stretch_span(long long x, long long y, long long w, long long h) {
+  return span(w < 0 ? x + 1 : x, h < 0 ? y + 1 : y, w, h);
+}
+
+// A surface record that shows part of another surface's pixels without owning them.
+Surface view(const Surface &s, const RECT &r) {
+  Surface v;
+  v.format = s.format;
+  v.width = r.right - r.left;
+  v.height = r.bottom - r.top;
+  v.stride = s.stride;
+  v.bits = const_cast<uint8_t *>(s.row(r.top)) + static_cast<size_t>(r.left) * s.bytes_per_pixel();
+  return v;
+}
+
+void fill_logical(Dc &dc, long long left, long long top, long long right, long long bottom, const Rop &rop) {
+  if (left >= right || top >= bottom) return;
+  RECT r{clamp_int(dev_x(dc, left)), clamp_int(dev_y(dc, top)), clamp_int(dev_x(dc, right)),
+         clamp_int(dev_y(dc, bottom))};
+  r = intersect(r, dc_clip(dc));
+  if (!empty(r)) fill_rect(*dc.surface, r, rop);
+}
+
+}  // namespace
+
+bool dc_rop(Dc &dc, DWORD code, Rop *rop, bool *skip) {
+  GdiObj *brush = object(dc.state.brush, ObjType::Brush);
+  bool hollow = !brush || brush->style == BS_NULL;
+  uint32_t pattern = hollow ? 0 : colour_pixel(dc, brush->colour);
+  if (!make_rop(code, dc.surface->format, pattern, rop)) return false;
+  // A pattern operation with a hollow brush has no pattern to draw.
+  const unsigned t = (code >> 16) & 0xFF;
+  const bool uses_pattern = ((t >> 4) & 0x0F) != (t & 0x0F);
+  *skip = hollow && uses_pattern;
+  return true;
+}
+
+void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int sx, int sy, int sw, int sh,
+                   const Rop &rop) {
+  if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
+  StretchJob job;
+  job.dst_rect = stretch_span(dev_x(dc, x), dev_y(dc, y), w, h);
+  job.src_rect = stretch_span(sx, sy, sw, sh);
+  job.mirror_x = (w < 0) != (sw < 0);
+  job.mirror_y = (h < 0) != (sh < 0);
+  job.clip = dc_clip(dc);
+  stretch(*dc.surface, src, job, rop);
+}
+
+}  // namespace plat::gdi
+
+using namespace plat::gdi;
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD code) {
+  Dc *dd = dc_of(dest);
+  if (!dd) return FALSE;
+  Rop rop;
+  bool skip = false;
+  if (!dc_rop(*dd, code, &rop, &skip)) return FALSE;
+  Dc *sd = nullptr;
+  if (rop.uses_src && !(sd = dc_of(source))) return FALSE;
+  if (skip || width <= 0 || height <= 0) return TRUE;
+  if (!sd) {
+    fill_logical(*dd, x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height, rop);
+    return TRUE;
+  }
+  // The destination in surface pixels, clipped to the destination DC, then to
+  // where the source DC can be read; the rest of the destination is left alone.
+  RECT d = span(dev_x(*dd, x), dev_y(*dd, y), width, height);
+  const long long ox = dev_x(*sd, xSrc) - d.left;
+  const long long oy = dev_y(*sd, ySrc) - d.top;
+  d = intersect(d, dc_clip(*dd));
+  if (empty(d)) return TRUE;
+  RECT s{clamp_int(d.left + ox), clamp_int(d.top + oy), clamp_int(d.right + ox), clamp_int(d.bottom + oy)};
+  s = intersect(s, dc_clip(*sd));
+  if (empty(s)) return TRUE;
+  blit(*dd->surface, clamp_int(s.left - ox), clamp_int(s.top - oy), s.right - s.left, s.bottom - s.top, *sd->surface,
+       s.left, s.top, rop);
+  return TRUE;
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int widthSrc,
+                int heightSrc, DWORD code) {
+  if (width == widthSrc && height == heightSrc && width > 0 && height > 0)
+    return BitBlt(dest, x, y, width, height, source, xSrc, ySrc, code);
+  Dc *dd = dc_of(dest);
+  if (!dd) return FALSE;
+  Rop rop;
+  bool skip = false;
+  if (!dc_rop(*dd, code, &rop, &skip)) return FALSE;
+  if (!rop.uses_src) return PatBlt(dest, x, y, width, height, code);
+  Dc *sd = dc_of(source);
+  if (!sd) return FALSE;
+  if (skip) return TRUE;
+  // The source DC's readable part, as a surface of its own, so that anything
+  // outside it counts as outside the source.
+  RECT readable = dc_clip(*sd);
+  if (empty(readable)) return TRUE;
+  Surface src = view(*sd->surface, readable);
+  stretch_to_dc(*dd, x, y, width, height, src, clamp_int(dev_x(*sd, xSrc) - readable.left),
+                clamp_int(dev_y(*sd, ySrc) - readable.top), widthSrc, heightSrc, rop);
+  return TRUE;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD code) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  Rop rop;
+  bool skip = false;
+  if (!dc_rop(*dc, code, &rop, &skip) || rop.uses_src) return FALSE;
+  if (skip) return TRUE;
+  RECT r = span(x, y, width, height);
+  fill_logical(*dc, r.left, r.top, r.right, r.bottom, rop);
+  return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  long long l = std::min(left, right), r = std::max(left, right);
+  long long t = std::min(top, bottom), b = std::max(top, bottom);
+  const Format f = dc->surface->format;
+  GdiObj *pen = object(dc->state.pen, ObjType::Pen);
+  GdiObj *brush = object(dc->state.brush, ObjType::Brush);
+  const bool has_pen = pen && pen->style != PS_NULL;
+  if (brush && brush->style != BS_NULL) {
+    Rop fill;
+    make_rop(PATCOPY, f, colour_pixel(*dc, brush->colour), &fill);
+    // Without a pen the interior reaches one pixel short of the right and
+    // bottom edges; with a pen it is what the outline leaves inside.
+    if (has_pen)
+      fill_logical(*dc, l + 1, t + 1, r - 1, b - 1, fill);
+    else
+      fill_logical(*dc, l, t, r - 1, b - 1, fill);
+  }
+  if (has_pen && l < r && t < b) {
+    Rop line;
+    make_rop(PATCOPY, f, colour_pixel(*dc, pen->colour), &line);
+    fill_logical(*dc, l, t, r, t + 1, line);
+    fill_logical(*dc, l, b - 1, r, b, line);
+    fill_logical(*dc, l, t + 1, l + 1, b - 1, line);
+    fill_logical(*dc, r - 1, t + 1, r, b - 1, line);
+  }
+  return TRUE;
+}
+
+int FillRect(HDC hdc, const RECT *rect, HBRUSH brush) {
+  Dc *dc = dc_of(hdc);
+  if (!dc || !rect) return 0;
+  COLORREF colour;
+  uintptr_t v = reinterpret_cast<uintptr_t>(brush);
+  if (v >= 1 && v <= COLOR_BTNHIGHLIGHT + 1) {
+    // A system colour index + 1 stands for that colour's brush, as in window classes.
+    colour = GetSysColor(static_cast<int>(v - 1));
+  } else {
+    GdiObj *b = object(plat::from_handle(brush), ObjType::Brush);
+    if (!b) return 0;
+    if (b->style == BS_NULL) return 1;
+    colour = b->colour;
+  }
+  Rop fill;
+  make_rop(PATCOPY, dc->surface->format, colour_pixel(*dc, colour), &fill);
+  fill_logical(*dc, rect->left, rect->top, rect->right, rect->bottom, fill);
+  return 1;
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return static_cast<COLORREF>(-1);
+  long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
+  RECT c = dc_clip(*dc);
+  if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  Surface &s = *dc->surface;
+  uint32_t p = colour_pixel(*dc, colour);
+  if (s.format == Format::Xrgb32)
+    reinterpret_cast<uint32_t *>(s.row(static_cast<int>(dy)))[dx] = p;
+  else
+    s.row(static_cast<int>(dy))[dx] = static_cast<uint8_t>(p);
+  ++s.version;
+  return pixel_colour(s.format, p);
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return static_cast<COLORREF>(-1);
+  long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
+  RECT c = dc_clip(*dc);
+  if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  const Surface &s = *dc->surface;
+  return pixel_colour(s.format, s.pixel(static_cast<int>(dx), static_cast<int>(dy)));
+}

@@ -1,0 +1,137 @@
+// What the files of the GDI share among themselves: the display, colour mapping,
+// the object table and the device-context table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/handles.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/surface.h"
+
+namespace plat::gdi {
+
+// ---- The display (surface.cpp) ----
+
+// Takes the depth and screen size from the settings when they have changed since
+// the display was last used. Every entry point that depends on them calls it.
+void sync_display();
+int display_bits();  // 4, 8 or 24
+std::shared_ptr<Surface> screen_ptr();  // null only when memory ran out
+// The surface a window draws on and its client rectangle there; false for a
+// window without one.
+bool window_target(HWND window, std::shared_ptr<Surface> *surface, RECT *area);
+void paint_hook(HWND window, PAINTSTRUCT *paint, bool begin);
+
+// ---- Colours (palette.cpp) ----
+
+const PALETTEENTRY *static_colours();  // the 20 reserved colours, system order
+const PALETTEENTRY *vga_colours();     // the 16 VGA colours
+// Index into `colours` of the entry nearest to (r, g, b); the first of equals.
+int nearest_index(const PALETTEENTRY *colours, int count, int r, int g, int b);
+// The pixel value a plain RGB colour takes in the format: exact at 24 bits, the
+// nearest reserved colour at 8 bits, the nearest VGA colour at 4 bits.
+uint32_t nearest_pixel(Format format, COLORREF rgb);
+uint32_t convert_pixel(Format from, uint32_t pixel, Format to);
+void reset_system_palette();
+
+// ---- Objects (objects.cpp) ----
+
+enum class ObjType : uint8_t { Bitmap, Palette, Brush, Pen };
+
+struct GdiObj {
+  ObjType type = ObjType::Brush;
+  bool stock = false;
+  int refs = 0;           // selections in device-context states, saved ones included
+  uint32_t owner_dc = 0;  // bitmaps: the one DC they are selected into
+  // Bitmap.
+  std::shared_ptr<Surface> surface;
+  // Palette: its entries and, once realised on a palette display, the system
+  // palette index of each entry.
+  std::vector<PALETTEENTRY> entries;
+  std::vector<uint8_t> map;
+  bool realized = false;
+  // Brush and pen.
+  UINT style = 0;
+  int width = 0;
+  COLORREF colour = 0;
+};
+
+// Internal stock object index of the 1 x 1 bitmap that a new memory DC holds.
+constexpr int kStockBitmap = 31;
+
+GdiObj *object(uint32_t handle);
+GdiObj *object(uint32_t handle, ObjType type);
+uint32_t stock_handle(int index);  // 0 for an index without a stock object
+uint32_t add_object(GdiObj obj);   // 0 when the table is full
+// The stock bitmap's surface follows the display format.
+void refresh_stock_bitmap();
+
+// Device pixel of entry `index` of a palette for surfaces of `format`.
+uint32_t palette_pixel(GdiObj &palette, unsigned index, Format format);
+// Device pixel of the palette entry nearest to an RGB colour.
+uint32_t palette_nearest_pixel(GdiObj &palette, COLORREF rgb, Format format);
+// Maps the palette's entries into the system palette; returns how many entries
+// took a system palette entry of their own.
+UINT realize_palette(GdiObj &palette, bool foreground);
+
+// ---- Device contexts (dc.cpp) ----
+
+struct DcState {
+  POINT origin{0, 0};  // logical point at device (0, 0)
+  POINT brush_origin{0, 0};
+  uint32_t bitmap = 0;  // memory DCs
+  uint32_t brush = 0;
+  uint32_t pen = 0;
+  uint32_t palette = 0;
+  bool palette_background = false;  // selected with forceBackground
+  COLORREF bk_colour = RGB(255, 255, 255);
+  COLORREF text_colour = RGB(0, 0, 0);
+  int bk_mode = OPAQUE;
+};
+
+struct Dc {
+  enum class Type : uint8_t { Window, Memory } type = Type::Window;
+  HWND window = nullptr;             // window DCs; null for the screen
+  std::shared_ptr<Surface> surface;  // where drawing lands
+  RECT area{};                       // the DC's part of the surface, in surface pixels
+  DcState state;
+  std::vector<DcState> saved;
+};
+
+Dc *dc_of(HDC dc);
+uint32_t dc_handle(HDC dc);
+// The device pixel of a COLORREF on this DC: plain RGB by nearest_pixel,
+// PALETTEINDEX and PALETTERGB through the DC's selected palette.
+uint32_t colour_pixel(Dc &dc, COLORREF colour);
+// Device pixels of a DIB's colour table for this DC's format.
+GdiObj *dc_palette(Dc &dc);
+// The clip rectangle of the DC in surface pixels (its area inside the surface).
+RECT dc_clip(const Dc &dc);
+// Device (surface) coordinates of a logical point.
+inline long long dev_x(const Dc &dc, long long x) { return x - dc.state.origin.x + dc.area.left; }
+inline long long dev_y(const Dc &dc, long long y) { return y - dc.state.origin.y + dc.area.top; }
+
+// ---- Drawing (draw.cpp, dib.cpp) ----
+
+// The raster operation for drawing on this DC with its brush as the pattern.
+// False for codes the engine does not draw; *skip is set when the operation needs
+// the pattern and the DC's brush is hollow, so that nothing is drawn.
+bool dc_rop(Dc &dc, DWORD code, Rop *rop, bool *skip);
+// Stretches (sx, sy, sw, sh) of src (surface pixels) to the logical rectangle
+// (x, y, w, h) of the DC; negative sizes mirror. Pixels whose source lies outside
+// src stay as they are.
+void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int sx, int sy, int sw, int sh,
+                   const Rop &rop);
+
+inline RECT intersect(const RECT &a, const RECT &b) {
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+         a.bottom < b.bottom ? a.bottom : b.bottom};
+  if (r.left >= r.right || r.top >= r.bottom) r = RECT{0, 0, 0, 0};
+  return r;
+}
+inline bool empty(const RECT &r) { return r.left >= r.right || r.top >= r.bottom; }
+
+}  // namespace plat::gdi
