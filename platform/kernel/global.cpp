@@ -66,7 +66,8 @@ const bool registered = [] {
   return true;
 }();
 
-HGLOBAL alloc_block(UINT flags, DWORD bytes, bool resource) {
+// `resource` blocks are filled from `init` before anyone can see them.
+HGLOBAL alloc_block(UINT flags, DWORD bytes, bool resource, const void *init = nullptr) {
   if (bytes > kMaxBlockBytes) return nullptr;
   Block b;
   b.flags = flags & (GMEM_MOVEABLE | GMEM_DISCARDABLE);
@@ -74,9 +75,10 @@ HGLOBAL alloc_block(UINT flags, DWORD bytes, bool resource) {
   b.resource = resource;
   // A movable block of no bytes starts out discarded, as in Windows: the handle
   // is real and GlobalReAlloc can give it memory later.
-  if (bytes != 0 || !(b.flags & GMEM_MOVEABLE)) {
+  if (bytes != 0 || !(b.flags & GMEM_MOVEABLE) || resource) {
     b.data.reset(allocate(bytes, flags & GMEM_ZEROINIT));
     if (!b.data) return nullptr;
+    if (init && bytes != 0) std::memcpy(b.data.get(), init, bytes);
     b.size = bytes;
     b.capacity = bytes;
   }
@@ -89,15 +91,9 @@ HGLOBAL alloc_block(UINT flags, DWORD bytes, bool resource) {
 
 }  // namespace
 
-HGLOBAL global_alloc_resource(DWORD bytes) {
-  return alloc_block(GMEM_MOVEABLE, bytes, true);
-}
-
-bool global_is_resource(HGLOBAL mem) {
-  Table &t = table();
-  std::lock_guard lock(t.mutex);
-  Block *b = t.blocks.get(from_handle(mem));
-  return b && b->resource;
+HGLOBAL global_alloc_resource(const void *data, DWORD bytes) {
+  if (fault_hit(Call::GlobalAlloc)) return nullptr;
+  return alloc_block(GMEM_MOVEABLE, bytes, true, data);
 }
 
 }  // namespace plat

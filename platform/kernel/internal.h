@@ -4,11 +4,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/kernel/module_resources.h"
 #include "platform/types.h"
 
 namespace plat {
+
+// Windows-1252 case rules: a-z, the accented letters 0xE0-0xFE (but 0xF7), and the
+// pairs 0x9A/0x8A, 0x9C/0x8C, 0x9E/0x8E, 0xFF/0x9F.
+unsigned char upper_1252(unsigned char c);
+unsigned char lower_1252(unsigned char c);
+bool equal_nocase(std::string_view a, std::string_view b);
+// Finds the entry of `dir` whose name equals `name` without regard to case; the
+// exact name wins when several match. Empty when there is none.
+std::string find_nocase_in_dir(const std::string &dir, std::string_view name);
 
 // The configuration directory (GetWindowsDirectory's answer), without a trailing
 // slash. It may not exist yet.
@@ -24,7 +34,8 @@ std::string resolve_in_windows_directory(const char *file_name);
 HINSTANCE program_instance();
 
 // Holds the one-copy lock of the configuration directory for the life of the
-// process. False when another process holds it (or the lock file cannot be made).
+// process. False only when another process holds it: when no lock file can be
+// made there is no sign of another copy, and the program may run.
 bool acquire_instance_lock();
 void release_instance_lock();
 
@@ -35,10 +46,12 @@ struct ResourceTable {
   size_t count = 0;
 };
 ResourceTable current_module_resources();
+// The bytes of a found resource, without loading it into a global block (for the
+// bitmaps and dialog templates that other areas read). False for a wrong HRSRC.
+bool module_resource_bytes(HRSRC res, const unsigned char **data, size_t *size);
 
-// A movable global block that LoadResource fills; counted as a global block and
-// as a resource.
-HGLOBAL global_alloc_resource(DWORD bytes);
-bool global_is_resource(HGLOBAL mem);
+// A movable global block holding a copy of `bytes` bytes of `data`, for
+// LoadResource; counted as a global block and as a resource.
+HGLOBAL global_alloc_resource(const void *data, DWORD bytes);
 
 }  // namespace plat

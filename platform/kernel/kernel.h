@@ -44,6 +44,17 @@ void FreeLibrary(HINSTANCE module);
 int GetModuleFileName(HINSTANCE module, LPSTR fileName, int size);
 DWORD GetVersion();
 
+// Free memory in bytes (flags ignored); at most 0xFFFFFFFF.
+DWORD GetFreeSpace(UINT flags);
+// Free share, in percent, of the GDI or USER object tables, or the lower of both.
+#define GFSR_SYSTEMRESOURCES 0x0000
+#define GFSR_GDIRESOURCES 0x0001
+#define GFSR_USERRESOURCES 0x0002
+UINT GetFreeSystemResources(UINT which);
+
+// Milliseconds since the layer started, on the layer's clock; wraps after 49 days.
+DWORD GetTickCount();
+
 // Profile files.
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned, int size,
                             LPCSTR fileName);

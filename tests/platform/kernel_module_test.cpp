@@ -1,0 +1,152 @@
+// Libraries, the program's module name and version, and the one-copy lock.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/kernel/internal.h"
+#include "platform/kernel/kernel.h"
+#include "tests/support/support.h"
+
+namespace {
+
+uintptr_t code(HINSTANCE h) { return reinterpret_cast<uintptr_t>(h); }
+
+std::string module_name(HINSTANCE h) {
+  char buf[4096];
+  int n = GetModuleFileName(h, buf, sizeof buf);
+  EXPECT_EQ(n, static_cast<int>(std::strlen(buf)));
+  return buf;
+}
+
+}  // namespace
+
+TEST(Library, LoadFindShareAndFree) {
+  HINSTANCE bare = LoadLibrary("kprobe16.dll");
+  ASSERT_GE(code(bare), 32u) << "a bare name is found beside the executable, in any case";
+  EXPECT_EQ(module_name(bare), MIROVANE_BINARY_DIR "/KPROBE16.DLL");
+
+  // The same file by a path (with '\\' separators and other case) is the same module.
+  std::string dos = std::string(MIROVANE_BINARY_DIR) + "\\kProbe16.Dll";
+  HINSTANCE again = LoadLibrary(dos.c_str());
+  EXPECT_EQ(again, bare);
+  EXPECT_EQ(plat::live_count(plat::Kind::Library), 1u);
+
+  auto answer = reinterpret_cast<int (*)()>(GetProcAddress(bare, "ProbeAnswer"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  EXPECT_EQ(GetProcAddress(bare, "NoSuchExport"), nullptr);
+  EXPECT_EQ(GetProcAddress(bare, MAKEINTRESOURCE(1)), nullptr);
+
+  // The library's GlobalAlloc is the program's: the block is counted and freed here.
+  auto alloc = reinterpret_cast<HGLOBAL (*)(DWORD)>(GetProcAddress(bare, "ProbeAlloc"));
+  ASSERT_NE(alloc, nullptr);
+  HGLOBAL block = alloc(10);
+  EXPECT_EQ(GlobalSize(block), 10u);
+  EXPECT_EQ(GlobalFree(block), nullptr);
+
+  FreeLibrary(again);
+  EXPECT_EQ(answer(), 42) << "still loaded while one reference is left";
+  EXPECT_EQ(plat::live_count(plat::Kind::Library), 1u);
+  FreeLibrary(bare);
+  EXPECT_EQ(plat::live_count(plat::Kind::Library), 0u);
+  EXPECT_EQ(GetProcAddress(bare, "ProbeAnswer"), nullptr) << "a freed module is stale";
+  EXPECT_EQ(GetModuleFileName(bare, nullptr, 0), 0);
+  FreeLibrary(bare);  // harmless
+}
+
+TEST(Library, Failures) {
+  std::string dir = mirotest::windows_dir();
+  mirotest::write_file(dir + "/NOTALIB.DLL", "this is text, not a library");
+  // A copy of the library in the current directory must not be found by bare name.
+  mirotest::write_file(dir + "/COPY16.DLL", mirotest::read_file(MIROVANE_BINARY_DIR "/KPROBE16.DLL"));
+  char old_cwd[4096];
+  ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+
+  struct Case {
+    std::string name;
+    uintptr_t want;
+  } cases[] = {
+      {"MISSING16.DLL", 2},
+      {"COPY16.DLL", 2},
+      {dir + "/notalib.dll", 11},
+      {dir + "/nodir/X.DLL", 3},
+      {"", 2},
+  };
+  for (const Case &c : cases) EXPECT_EQ(code(LoadLibrary(c.name.c_str())), c.want) << c.name;
+  EXPECT_EQ(code(LoadLibrary(nullptr)), 2u);
+
+  HINSTANCE copy = LoadLibrary("./copy16.dll");
+  EXPECT_GE(code(copy), 32u) << "by an explicit relative path it is found";
+  EXPECT_EQ(module_name(copy), dir + "/COPY16.DLL");
+  FreeLibrary(copy);
+  ASSERT_EQ(chdir(old_cwd), 0);
+
+  plat::test::fail_nth(plat::Call::LoadLibrary, 1);
+  EXPECT_EQ(code(LoadLibrary("KPROBE16.DLL")), 8u);
+  EXPECT_EQ(plat::live_count(plat::Kind::Library), 0u);
+}
+
+TEST(Module, ProgramNameAndVersion) {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = '\0';
+  EXPECT_EQ(module_name(plat::program_instance()), exe);
+  char small[5];
+  EXPECT_EQ(GetModuleFileName(plat::program_instance(), small, 5), 4);
+  EXPECT_EQ(std::string(small), std::string(exe, 4));
+
+  DWORD v = GetVersion();
+  EXPECT_EQ(LOBYTE(LOWORD(v)), 3);
+  EXPECT_EQ(HIBYTE(LOWORD(v)), 10);
+  EXPECT_EQ(HIWORD(v), 0x0500);
+}
+
+TEST(InstanceLock, HeldByAnotherProcessPerDirectory) {
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c = plat::acquire_instance_lock() ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    if (read(done[0], &c, 1) < 0) _exit(2);  // hold the lock until the parent is done
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  EXPECT_FALSE(plat::acquire_instance_lock()) << "another copy holds it";
+
+  // Another configuration directory has a lock of its own.
+  std::string other = mirotest::windows_dir() + "/other";
+  plat::settings().windows_dir = other;
+  EXPECT_TRUE(plat::acquire_instance_lock());
+  EXPECT_TRUE(plat::acquire_instance_lock()) << "taking it again in the same process is fine";
+  plat::release_instance_lock();
+  plat::settings().windows_dir = mirotest::windows_dir();
+
+  if (write(done[1], "x", 1) != 1) ADD_FAILURE();
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(plat::acquire_instance_lock()) << "free once the other copy has ended";
+  plat::release_instance_lock();
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+TEST(Module, FreeMemoryAndResources) {
+  DWORD free_bytes = GetFreeSpace(0);
+  EXPECT_GT(free_bytes, 0u);
+  // Nothing is alive in the GDI and USER tables between tests: all of them free.
+  for (UINT which : {GFSR_SYSTEMRESOURCES, GFSR_GDIRESOURCES, GFSR_USERRESOURCES})
+    EXPECT_EQ(GetFreeSystemResources(which), 100u);
+}
