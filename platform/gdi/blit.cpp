@@ -61,6 +61,13 @@ void blit_rows(Surface &dst, int dx, int dy, int w, int h, const Surface &src, i
   // surface, so that no source row is overwritten before it is read.
   const bool upward = same && dy > sy;
   if (rop.is_copy()) {
+    if (w == 1) {  // single pixels, as Sandstorm and Interlace Two copy them
+      for (int i = 0; i < h; ++i) {
+        int r = upward ? h - 1 - i : i;
+        row_of<P>(dst, dy + r)[dx] = row_of<P>(src, sy + r)[sx];
+      }
+      return;
+    }
     for (int i = 0; i < h; ++i) {
       int r = upward ? h - 1 - i : i;
       std::memmove(row_of<P>(dst, dy + r) + dx, row_of<P>(src, sy + r) + sx, static_cast<size_t>(w) * sizeof(P));

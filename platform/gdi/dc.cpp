@@ -18,6 +18,8 @@ HandleTable<Dc> &table() {
 size_t live_dcs() { return table().live(); }
 const bool counted = (register_counter(Kind::Dc, live_dcs), true);
 
+enum : uint8_t { kBitmap = 1, kBrush = 2, kPen = 4, kPalette = 8 };
+
 void ref(uint32_t h, uint32_t dc) {
   GdiObj *o = object(h);
   if (!o || o->stock) return;
@@ -32,24 +34,46 @@ void unref(uint32_t h) {
 }
 
 void ref_state(const DcState &s, uint32_t dc) {
-  ref(s.bitmap, dc);
-  ref(s.brush, dc);
-  ref(s.pen, dc);
-  ref(s.palette, dc);
+  if (s.held & kBitmap) ref(s.bitmap, dc);
+  if (s.held & kBrush) ref(s.brush, dc);
+  if (s.held & kPen) ref(s.pen, dc);
+  if (s.held & kPalette) ref(s.palette, dc);
 }
 
 void unref_state(const DcState &s) {
-  unref(s.bitmap);
-  unref(s.brush);
-  unref(s.pen);
-  unref(s.palette);
+  if (s.held & kBitmap) unref(s.bitmap);
+  if (s.held & kBrush) unref(s.brush);
+  if (s.held & kPen) unref(s.pen);
+  if (s.held & kPalette) unref(s.palette);
 }
 
-DcState default_state() {
-  DcState s;
-  s.brush = stock_handle(WHITE_BRUSH);
-  s.pen = stock_handle(BLACK_PEN);
-  s.palette = stock_handle(DEFAULT_PALETTE);
+// Puts object h into one slot of the DC's state and returns what was there.
+uint32_t swap_in(Dc &dc, uint32_t dch, uint32_t *slot, uint8_t bit, GdiObj &o, uint32_t h) {
+  const uint32_t old = *slot;
+  const bool old_held = dc.state.held & bit;
+  // The new reference is taken before the old one is dropped, so that selecting
+  // the object already there keeps its owner.
+  if (!o.stock) {
+    ref(h, dch);
+    dc.state.held |= bit;
+  } else {
+    dc.state.held &= static_cast<uint8_t>(~bit);
+  }
+  if (old_held) unref(old);
+  *slot = h;
+  return old;
+}
+
+// The state of a new DC: stock objects only, which never change once made.
+const DcState &default_state() {
+  static const DcState s = [] {
+    DcState d;
+    d.brush = stock_handle(WHITE_BRUSH);
+    d.pen = stock_handle(BLACK_PEN);
+    d.palette = stock_handle(DEFAULT_PALETTE);
+    d.bitmap = stock_handle(kStockBitmap);
+    return d;
+  }();
   return s;
 }
 
@@ -58,7 +82,7 @@ void follow_bitmap(Dc &dc) {
   if (dc.type != Dc::Type::Memory) return;
   GdiObj *bmp = object(dc.state.bitmap, ObjType::Bitmap);
   if (!bmp || !bmp->surface) return;
-  dc.surface = bmp->surface;
+  dc.surface = bmp->surface.get();
   dc.area = RECT{0, 0, bmp->surface->width, bmp->surface->height};
 }
 
@@ -109,14 +133,17 @@ HDC GetDC(HWND window) {
   dc.type = Dc::Type::Window;
   dc.window = window;
   if (!window) {
-    dc.surface = screen_ptr();
-    if (!dc.surface) return nullptr;
+    dc.keep = screen_ptr();
+    if (!dc.keep) return nullptr;
+    dc.surface = dc.keep.get();
     dc.area = RECT{0, 0, dc.surface->width, dc.surface->height};
   } else {
     sync_display();
-    if (!window_target(window, &dc.surface, &dc.area)) return nullptr;
+    if (!window_target(window, &dc.keep, &dc.area)) return nullptr;
+    dc.surface = dc.keep.get();
   }
   dc.state = default_state();
+  dc.state.bitmap = 0;  // a window DC draws on its window
   return add_dc(std::move(dc));
 }
 
@@ -154,7 +181,6 @@ HDC CreateCompatibleDC(HDC hdc) {
   Dc dc;
   dc.type = Dc::Type::Memory;
   dc.state = default_state();
-  dc.state.bitmap = stock_handle(kStockBitmap);
   follow_bitmap(dc);
   if (!dc.surface) return nullptr;
   return add_dc(std::move(dc));
@@ -172,14 +198,14 @@ BOOL DeleteDC(HDC hdc) {
 int GetDeviceCaps(HDC hdc, int index) {
   if (!dc_of(hdc)) return 0;
   const int bits = display_bits();
-  const Surface &screen = screen_surface();
+  const POINT screen = display_size();
   switch (index) {
     case DRIVERVERSION: return 0x030A;
     case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: return screen.width;
-    case VERTRES: return screen.height;
-    case HORZSIZE: return screen.width * 254 / 960;  // millimetres at 96 pixels per inch
-    case VERTSIZE: return screen.height * 254 / 960;
+    case HORZRES: return screen.x;
+    case VERTRES: return screen.y;
+    case HORZSIZE: return screen.x * 254 / 960;  // millimetres at 96 pixels per inch
+    case VERTSIZE: return screen.y * 254 / 960;
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     case ASPECTX:
@@ -281,23 +307,19 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
   uint32_t h = plat::from_handle(handle);
   GdiObj *o = object(h);
   if (!dc || !o) return nullptr;
-  uint32_t *slot = nullptr;
+  uint32_t old = 0;
   switch (o->type) {
     case ObjType::Bitmap:
       // A bitmap is drawn on through one memory DC at a time.
       if (dc->type != Dc::Type::Memory || !o->surface) return nullptr;
       if (o->refs > 0 && o->owner_dc != dch) return nullptr;
-      slot = &dc->state.bitmap;
+      old = swap_in(*dc, dch, &dc->state.bitmap, kBitmap, *o, h);
+      follow_bitmap(*dc);
       break;
-    case ObjType::Brush: slot = &dc->state.brush; break;
-    case ObjType::Pen: slot = &dc->state.pen; break;
+    case ObjType::Brush: old = swap_in(*dc, dch, &dc->state.brush, kBrush, *o, h); break;
+    case ObjType::Pen: old = swap_in(*dc, dch, &dc->state.pen, kPen, *o, h); break;
     case ObjType::Palette: return nullptr;  // palettes go in with SelectPalette
   }
-  uint32_t old = *slot;
-  ref(h, dch);
-  unref(old);
-  *slot = h;
-  follow_bitmap(*dc);
   return plat::to_handle<HGDIOBJ>(old);
 }
 
@@ -305,11 +327,9 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground) {
   uint32_t dch = plat::from_handle(hdc);
   Dc *dc = table().get(dch);
   uint32_t h = plat::from_handle(palette);
-  if (!dc || !object(h, ObjType::Palette)) return nullptr;
-  uint32_t old = dc->state.palette;
-  ref(h, dch);
-  unref(old);
-  dc->state.palette = h;
+  GdiObj *o = object(h, ObjType::Palette);
+  if (!dc || !o) return nullptr;
+  uint32_t old = swap_in(*dc, dch, &dc->state.palette, kPalette, *o, h);
   dc->state.palette_background = forceBackground != FALSE;
   return plat::to_handle<HPALETTE>(old);
 }

@@ -48,14 +48,20 @@ void fill_logical(Dc &dc, long long left, long long top, long long right, long l
 }  // namespace
 
 bool dc_rop(Dc &dc, DWORD code, Rop *rop, bool *skip) {
-  GdiObj *brush = object(dc.state.brush, ObjType::Brush);
-  bool hollow = !brush || brush->style == BS_NULL;
-  uint32_t pattern = hollow ? 0 : colour_pixel(dc, brush->colour);
-  if (!make_rop(code, dc.surface->format, pattern, rop)) return false;
-  // A pattern operation with a hollow brush has no pattern to draw.
+  // The pattern matters when the result differs between pattern bits 1 and 0,
+  // which are the high and low nibbles of the ternary code.
   const unsigned t = (code >> 16) & 0xFF;
   const bool uses_pattern = ((t >> 4) & 0x0F) != (t & 0x0F);
-  *skip = hollow && uses_pattern;
+  bool hollow = false;
+  uint32_t pattern = 0;
+  if (uses_pattern) {
+    GdiObj *brush = object(dc.state.brush, ObjType::Brush);
+    hollow = !brush || brush->style == BS_NULL;
+    if (!hollow) pattern = colour_pixel(dc, brush->colour);
+  }
+  if (!make_rop(code, dc.surface->format, pattern, rop)) return false;
+  // A pattern operation with a hollow brush has no pattern to draw.
+  *skip = hollow;
   return true;
 }
 

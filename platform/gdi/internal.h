@@ -19,6 +19,7 @@ namespace plat::gdi {
 // the display was last used. Every entry point that depends on them calls it.
 void sync_display();
 int display_bits();  // 4, 8 or 24
+POINT display_size();  // the screen's width and height
 std::shared_ptr<Surface> screen_ptr();  // null only when memory ran out
 // The surface a window draws on and its client rectangle there; false for a
 // window without one.
@@ -87,6 +88,9 @@ struct DcState {
   uint32_t pen = 0;
   uint32_t palette = 0;
   bool palette_background = false;  // selected with forceBackground
+  // Which of bitmap, brush, pen and palette (bits 0 to 3) name objects that are
+  // not stock objects and so hold a reference; stock objects need none.
+  uint8_t held = 0;
   COLORREF bk_colour = RGB(255, 255, 255);
   COLORREF text_colour = RGB(0, 0, 0);
   int bk_mode = OPAQUE;
@@ -94,8 +98,11 @@ struct DcState {
 
 struct Dc {
   enum class Type : uint8_t { Window, Memory } type = Type::Window;
-  HWND window = nullptr;             // window DCs; null for the screen
-  std::shared_ptr<Surface> surface;  // where drawing lands
+  HWND window = nullptr;  // window DCs; null for the screen
+  // Where drawing lands. A window DC keeps its surface alive itself, since the
+  // window may go first; a memory DC's bitmap cannot be deleted while selected.
+  Surface *surface = nullptr;
+  std::shared_ptr<Surface> keep;
   RECT area{};                       // the DC's part of the surface, in surface pixels
   DcState state;
   std::vector<DcState> saved;

@@ -45,6 +45,15 @@ GdiObj pen(UINT style, COLORREF colour) {
   return o;
 }
 
+// The stock bitmap's 1 x 1 surface of each format. They are never freed, so the
+// memory DCs that still draw on one after the display changed depth stay safe.
+std::shared_ptr<Surface> stock_surface(Format f) {
+  static std::shared_ptr<Surface> surfaces[3];
+  auto &s = surfaces[static_cast<int>(f)];
+  if (!s) s = make_surface(f, 1, 1);
+  return s;
+}
+
 void make_stock_objects() {
   stock[WHITE_BRUSH] = make_stock(brush(BS_SOLID, RGB(255, 255, 255)));
   stock[LTGRAY_BRUSH] = make_stock(brush(BS_SOLID, RGB(192, 192, 192)));
@@ -67,7 +76,7 @@ void make_stock_objects() {
 
   GdiObj bmp;
   bmp.type = ObjType::Bitmap;
-  bmp.surface = make_surface(display_format(), 1, 1);
+  bmp.surface = stock_surface(display_format());
   stock[kStockBitmap] = make_stock(std::move(bmp));
 }
 
@@ -111,12 +120,18 @@ uint32_t stock_handle(int index) {
   return stock[index];
 }
 
-uint32_t add_object(GdiObj obj) { return table().add(std::move(obj)); }
+uint32_t add_object(GdiObj obj) {
+  try {
+    return table().add(std::move(obj));
+  } catch (...) {  // no memory for the table to grow
+    return 0;
+  }
+}
 
 void refresh_stock_bitmap() {
   GdiObj *bmp = object(stock_handle(kStockBitmap), ObjType::Bitmap);
-  if (bmp && (!bmp->surface || bmp->surface->format != display_format())) {
-    auto s = make_surface(display_format(), 1, 1);
+  if (bmp) {
+    auto s = stock_surface(display_format());
     if (s) bmp->surface = std::move(s);
   }
 }

@@ -87,6 +87,11 @@ int display_bits() {
   return display().depth;
 }
 
+POINT display_size() {
+  sync_display();
+  return POINT{display().width, display().height};
+}
+
 Format display_format() {
   switch (display_bits()) {
     case 4: return Format::Vga4;

@@ -8,6 +8,7 @@
 
 #include "platform/core/handles.h"
 #include "platform/core/registry.h"
+#include "platform/kernel/global_extent.h"
 #include "platform/kernel/internal.h"
 #include "platform/kernel/kernel.h"
 
@@ -187,3 +188,21 @@ DWORD GlobalSize(HGLOBAL mem) {
   Block *b = t.blocks.get(from_handle(mem));
   return b ? b->size : 0;
 }
+
+namespace plat {
+
+size_t global_extent(const void *p) {
+  const uint8_t *at = static_cast<const uint8_t *>(p);
+  size_t extent = 0;
+  Table &t = table();
+  std::lock_guard lock(t.mutex);
+  t.blocks.for_each([&](uint32_t, Block &b) {
+    const uint8_t *start = b.data.get();
+    // Pointers are compared as addresses: p may belong to no block at all.
+    uintptr_t a = reinterpret_cast<uintptr_t>(at), s = reinterpret_cast<uintptr_t>(start);
+    if (start != nullptr && a >= s && a < s + b.size) extent = b.size - (a - s);
+  });
+  return extent;
+}
+
+}  // namespace plat

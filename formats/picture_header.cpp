@@ -1,0 +1,461 @@
+// Header readers of the picture formats the libraries decode. Each finds the size
+// that the decoder will allocate for and the colour count it announces, and walks
+// the file's structure far enough to refuse truncations the decoders would let
+// through (JPEG and GIF decoders return a half-grey or half-empty picture).
+#include "formats/picture_header.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace fmt {
+namespace {
+
+// Reads a file front to back through a small fixed buffer; every read past the end
+// of the file fails instead of returning short.
+class Reader {
+ public:
+  Reader(int fd, uint64_t size) : fd_(fd), size_(size) {}
+
+  uint64_t size() const { return size_; }
+  uint64_t tell() const { return pos_; }
+  uint64_t left() const { return size_ - pos_; }
+
+  bool seek(uint64_t pos) {
+    if (pos > size_) return false;
+    pos_ = pos;
+    return true;
+  }
+  bool skip(uint64_t n) { return n <= left() && seek(pos_ + n); }
+
+  bool read(void *dst, size_t n) {
+    if (n > left()) return false;
+    auto *out = static_cast<uint8_t *>(dst);
+    while (n > 0) {
+      if (pos_ < buf_start_ || pos_ >= buf_start_ + buf_len_) {
+        if (!fill()) return false;
+      }
+      size_t from = static_cast<size_t>(pos_ - buf_start_);
+      size_t take = buf_len_ - from < n ? buf_len_ - from : n;
+      std::memcpy(out, buf_ + from, take);
+      out += take;
+      n -= take;
+      pos_ += take;
+    }
+    return true;
+  }
+  bool u8(uint8_t &v) { return read(&v, 1); }
+  bool le16(uint32_t &v) {
+    uint8_t b[2];
+    if (!read(b, 2)) return false;
+    v = b[0] | (b[1] << 8);
+    return true;
+  }
+  bool be16(uint32_t &v) {
+    uint8_t b[2];
+    if (!read(b, 2)) return false;
+    v = (b[0] << 8) | b[1];
+    return true;
+  }
+
+ private:
+  bool fill() {
+    size_t want = sizeof(buf_);
+    if (want > left()) want = static_cast<size_t>(left());
+    size_t got = 0;
+    while (got < want) {
+      ssize_t n = pread(fd_, buf_ + got, want - got, static_cast<off_t>(pos_ + got));
+      if (n <= 0) return false;
+      got += static_cast<size_t>(n);
+    }
+    buf_start_ = pos_;
+    buf_len_ = got;
+    return got > 0;
+  }
+
+  int fd_;
+  uint64_t size_;
+  uint64_t pos_ = 0;
+  uint8_t buf_[4096];
+  uint64_t buf_start_ = 0;
+  size_t buf_len_ = 0;
+};
+
+uint32_t le16(const uint8_t *p) { return p[0] | (p[1] << 8); }
+uint32_t le32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t be16(const uint8_t *p) { return (p[0] << 8) | p[1]; }
+uint32_t be32(const uint8_t *p) { return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+Format sniff(const uint8_t *m, size_t n) {
+  static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (n >= 8 && std::memcmp(m, png, 8) == 0) return Format::Png;
+  if (n >= 6 && (std::memcmp(m, "GIF87a", 6) == 0 || std::memcmp(m, "GIF89a", 6) == 0)) return Format::Gif;
+  if (n >= 3 && m[0] == 0xFF && m[1] == 0xD8 && m[2] == 0xFF) return Format::Jpg;
+  if (n >= 4 && (std::memcmp(m, "II*\0", 4) == 0 || std::memcmp(m, "MM\0*", 4) == 0)) return Format::Tif;
+  if (n >= 12 && std::memcmp(m, "RIFF", 4) == 0 && std::memcmp(m + 8, "WEBP", 4) == 0) return Format::Webp;
+  if (n >= 2 && m[0] == 'B' && m[1] == 'M') return Format::Bmp;
+  return Format::Unknown;
+}
+
+bool bmp_header(Reader &r, PictureHeader &out) {
+  uint8_t h[54];
+  if (!r.read(h, 18)) return false;
+  uint32_t offbits = le32(h + 10);
+  uint32_t info = le32(h + 14);
+  uint32_t bits;
+  uint32_t compression = 0;
+  uint32_t clrused = 0;
+  int64_t width;
+  int64_t height;
+  if (info == 12) {
+    if (!r.read(h + 18, 8)) return false;
+    width = le16(h + 18);
+    height = le16(h + 20);
+    bits = le16(h + 24);
+  } else if (info >= 40 && info <= 124) {
+    if (!r.read(h + 18, 36)) return false;
+    width = static_cast<int32_t>(le32(h + 18));
+    height = static_cast<int32_t>(le32(h + 22));
+    bits = le16(h + 28);
+    compression = le32(h + 30);
+    clrused = le32(h + 46);
+  } else {
+    return false;
+  }
+  if (width <= 0 || height == 0) return false;
+  if (height < 0) height = -height;  // top-down rows
+  switch (bits) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return false;
+  }
+  // Run-length coding only for its own depth, bit fields only for 16 and 32 bits;
+  // embedded JPEG or PNG data is not decoded.
+  if (compression == 1 ? bits != 8 : compression == 2 ? bits != 4 : compression == 3 ? bits != 16 && bits != 32
+                                                                                    : compression != 0) {
+    return false;
+  }
+  if (bits <= 8) {
+    if (clrused > (1u << bits)) return false;
+    out.colours = clrused ? clrused : 1u << bits;
+  } else if (clrused > 256) {
+    return false;
+  }
+  if (!size_acceptable(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) return false;
+  if (offbits >= r.size()) return false;
+  if (compression == 0 || compression == 3) {
+    uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+    if (offbits + stride * static_cast<uint64_t>(height) > r.size()) return false;
+  }
+  out.width = static_cast<uint32_t>(width);
+  out.height = static_cast<uint32_t>(height);
+  return true;
+}
+
+// Follows the sub-blocks of a GIF block to their terminator.
+bool gif_skip_blocks(Reader &r) {
+  for (;;) {
+    uint8_t n;
+    if (!r.u8(n)) return false;
+    if (n == 0) return true;
+    if (!r.skip(n)) return false;
+  }
+}
+
+bool gif_header(Reader &r, PictureHeader &out) {
+  uint8_t h[13];
+  if (!r.read(h, 13)) return false;
+  uint32_t screen_w = le16(h + 6);
+  uint32_t screen_h = le16(h + 8);
+  uint32_t global_colours = (h[10] & 0x80) ? 2u << (h[10] & 7) : 0;
+  if (!r.skip(3 * global_colours)) return false;
+  // Like the decoder, look for the first image descriptor and pass over anything
+  // else; the image's own size is what the decoder allocates.
+  for (;;) {
+    uint8_t c;
+    if (!r.u8(c)) return false;
+    if (c == ';') return false;  // no picture in the file
+    if (c == '!') {
+      if (!r.skip(1) || !gif_skip_blocks(r)) return false;
+      continue;
+    }
+    if (c != ',') continue;
+    uint8_t d[9];
+    if (!r.read(d, 9)) return false;
+    uint32_t w = le16(d + 4);
+    uint32_t hgt = le16(d + 6);
+    uint32_t colours = global_colours;
+    if (d[8] & 0x80) {
+      colours = 2u << (d[8] & 7);
+      if (!r.skip(3 * colours)) return false;
+    }
+    uint8_t code_size;
+    if (!r.u8(code_size) || code_size < 1 || code_size > 11) return false;
+    // The picture is whole only when its data blocks end with their terminator.
+    if (!gif_skip_blocks(r)) return false;
+    if (!size_acceptable(w, hgt) || (screen_w && screen_h && !size_acceptable(screen_w, screen_h))) return false;
+    out.width = w;
+    out.height = hgt;
+    out.colours = colours;
+    return true;
+  }
+}
+
+bool pcx_header(Reader &r, PictureHeader &out) {
+  uint8_t h[128];
+  if (!r.read(h, 128)) return false;
+  if (h[0] != 0x0A || h[1] > 5 || h[2] > 1) return false;
+  uint32_t bpp = h[3];
+  uint32_t planes = h[65];
+  uint32_t xmin = le16(h + 4), ymin = le16(h + 6), xmax = le16(h + 8), ymax = le16(h + 10);
+  uint32_t bytes_per_line = le16(h + 66);
+  if (xmax < xmin || ymax < ymin) return false;
+  uint32_t w = xmax - xmin + 1;
+  uint32_t hgt = ymax - ymin + 1;
+  bool supported = (bpp == 1 && planes >= 1 && planes <= 4) || (bpp == 8 && (planes == 1 || planes == 3));
+  if (!supported) return false;
+  if (bytes_per_line < (static_cast<uint64_t>(w) * bpp + 7) / 8) return false;
+  if (!size_acceptable(w, hgt)) return false;
+  uint64_t data_end = r.size();
+  uint32_t depth = bpp * planes;
+  if (depth == 8) {
+    // The 256-colour table follows the pixels behind a 12 byte.
+    if (r.size() < 128 + 769) return false;
+    uint8_t marker;
+    if (!r.seek(r.size() - 769) || !r.u8(marker) || marker != 0x0C) return false;
+    data_end = r.size() - 769;
+  }
+  // Run-length coded rows: every row's bytes must be there, so walk the runs.
+  if (!r.seek(128)) return false;
+  uint64_t need = static_cast<uint64_t>(bytes_per_line) * planes * hgt;
+  while (need > 0) {
+    if (r.tell() >= data_end) return false;
+    uint8_t b;
+    if (!r.u8(b)) return false;
+    if (h[2] == 1 && (b & 0xC0) == 0xC0) {
+      if (r.tell() >= data_end || !r.skip(1)) return false;
+      uint32_t run = b & 0x3F;
+      need = run >= need ? 0 : need - run;
+    } else {
+      --need;
+    }
+  }
+  out.width = w;
+  out.height = hgt;
+  out.colours = depth <= 8 ? 1u << depth : 0;
+  return true;
+}
+
+bool png_header(Reader &r, PictureHeader &out) {
+  uint8_t h[33];
+  if (!r.read(h, 33)) return false;
+  if (be32(h + 8) != 13 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+  uint32_t w = be32(h + 16);
+  uint32_t hgt = be32(h + 20);
+  uint32_t depth = h[24];
+  uint32_t type = h[25];
+  if (w > 0x7FFFFFFF || hgt > 0x7FFFFFFF || !size_acceptable(w, hgt)) return false;
+  // A low-depth grey picture comes back from the decoder as 256 grey levels of
+  // which it uses only 2, 4 or 16.
+  if (type == 0 && depth < 8) out.colours = 1u << depth;
+  out.width = w;
+  out.height = hgt;
+  return true;
+}
+
+bool jpg_header(Reader &r, PictureHeader &out) {
+  if (!r.skip(2)) return false;
+  bool have_frame = false;
+  bool in_scan = false;
+  for (;;) {
+    uint8_t b;
+    if (!r.u8(b)) return false;  // ended before the end-of-image marker
+    if (b != 0xFF) {
+      if (in_scan) continue;  // entropy-coded data
+      return false;
+    }
+    uint8_t m;
+    do {
+      if (!r.u8(m)) return false;
+    } while (m == 0xFF);
+    if (m == 0x00 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) continue;  // stuffed byte, restart, TEM
+    if (m == 0xD9) {
+      if (!have_frame || !in_scan) return false;
+      return true;
+    }
+    uint32_t len;
+    if (!r.be16(len) || len < 2) return false;
+    uint64_t segment_end = r.tell() + len - 2;
+    bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    if (sof) {
+      uint8_t f[5];
+      if (have_frame || len < 8 || !r.read(f, 5)) return false;
+      uint32_t hgt = be16(f + 1);
+      uint32_t w = be16(f + 3);
+      if (!size_acceptable(w, hgt)) return false;
+      out.width = w;
+      out.height = hgt;
+      have_frame = true;
+    }
+    if (m == 0xDA) {
+      if (!have_frame) return false;
+      in_scan = true;
+    }
+    if (!r.seek(segment_end)) return false;
+  }
+}
+
+bool tif_header(Reader &r, PictureHeader &out) {
+  uint8_t h[8];
+  if (!r.read(h, 8)) return false;
+  bool le = h[0] == 'I';
+  auto u16 = [le](const uint8_t *p) { return le ? le16(p) : be16(p); };
+  auto u32 = [le](const uint8_t *p) { return le ? le32(p) : be32(p); };
+  uint32_t ifd = u32(h + 4);
+  uint8_t c[2];
+  if (!r.seek(ifd) || !r.read(c, 2)) return false;
+  uint32_t entries = u16(c);
+  if (entries == 0 || !r.seek(ifd + 2 + 12ull * entries)) return false;
+  r.seek(ifd + 2);
+  uint64_t w = 0, hgt = 0;
+  uint32_t bits = 1, samples = 1, photometric = 99;
+  for (uint32_t i = 0; i < entries; ++i) {
+    uint8_t e[12];
+    if (!r.read(e, 12)) return false;
+    uint32_t tag = u16(e);
+    uint32_t type = u16(e + 2);
+    uint32_t count = u32(e + 4);
+    // Only single SHORT or LONG values are wanted here; they sit in the entry.
+    if (count != 1) continue;
+    uint32_t value;
+    if (type == 3) {
+      value = u16(e + 8);
+    } else if (type == 4) {
+      value = u32(e + 8);
+    } else {
+      continue;
+    }
+    switch (tag) {
+      case 256: w = value; break;
+      case 257: hgt = value; break;
+      case 258: bits = value; break;
+      case 262: photometric = value; break;
+      case 277: samples = value; break;
+      default: break;
+    }
+  }
+  if (!size_acceptable(w, hgt)) return false;
+  out.width = static_cast<uint32_t>(w);
+  out.height = static_cast<uint32_t>(hgt);
+  // Palette and grey pictures of up to 8 bits come back from the decoder as true
+  // colour; their colours are gathered into a table again.
+  out.indexed_source = samples == 1 && bits >= 1 && bits <= 8 && photometric <= 3;
+  if (out.indexed_source) out.colours = 1u << bits;
+  return true;
+}
+
+bool tga_header(Reader &r, PictureHeader &out) {
+  uint8_t h[18];
+  if (!r.read(h, 18)) return false;
+  uint32_t id_length = h[0];
+  uint32_t map_type = h[1];
+  uint32_t type = h[2];
+  uint32_t map_length = le16(h + 5);
+  uint32_t map_bits = h[7];
+  uint32_t w = le16(h + 12);
+  uint32_t hgt = le16(h + 14);
+  uint32_t depth = h[16];
+  bool mapped = type == 1 || type == 9;
+  bool rle = type >= 9;
+  if (map_type > 1 || !(type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11)) return false;
+  if (mapped && (map_type != 1 || depth != 8 || map_length == 0 || map_length > 256)) return false;
+  if (map_type == 1 && map_bits != 15 && map_bits != 16 && map_bits != 24 && map_bits != 32) return false;
+  if (!mapped && !(depth == 15 || depth == 16 || depth == 24 || depth == 32 || ((type & 3) == 3 && depth == 8))) {
+    return false;
+  }
+  if (!size_acceptable(w, hgt)) return false;
+  uint64_t map_bytes = map_type == 1 ? static_cast<uint64_t>(map_length) * ((map_bits + 7) / 8) : 0;
+  uint32_t pixel_bytes = (depth + 7) / 8;
+  uint64_t pixels = static_cast<uint64_t>(w) * hgt;
+  if (!r.seek(18 + id_length + map_bytes)) return false;
+  if (!rle) {
+    if (r.left() < pixels * pixel_bytes) return false;
+  } else {
+    // Packets may not reach past the picture's pixels, nor past the file.
+    while (pixels > 0) {
+      uint8_t packet;
+      if (!r.u8(packet)) return false;
+      uint32_t count = (packet & 0x7F) + 1;
+      if (count > pixels) return false;
+      if (!r.skip(packet & 0x80 ? pixel_bytes : static_cast<uint64_t>(count) * pixel_bytes)) return false;
+      pixels -= count;
+    }
+  }
+  out.width = w;
+  out.height = hgt;
+  if (mapped) out.colours = map_length;
+  return true;
+}
+
+bool webp_header(Reader &r, PictureHeader &out) {
+  uint8_t h[30];
+  if (!r.read(h, 20)) return false;
+  uint32_t riff_size = le32(h + 4);
+  if (riff_size < 12 || static_cast<uint64_t>(riff_size) + 8 > r.size()) return false;
+  uint32_t chunk_size = le32(h + 16);
+  uint64_t w, hgt;
+  if (std::memcmp(h + 12, "VP8 ", 4) == 0) {
+    if (chunk_size < 10 || !r.read(h + 20, 10)) return false;
+    if (h[23] != 0x9D || h[24] != 0x01 || h[25] != 0x2A) return false;
+    w = le16(h + 26) & 0x3FFF;
+    hgt = le16(h + 28) & 0x3FFF;
+  } else if (std::memcmp(h + 12, "VP8L", 4) == 0) {
+    if (chunk_size < 5 || !r.read(h + 20, 5)) return false;
+    if (h[20] != 0x2F) return false;
+    uint32_t bits = le32(h + 21);
+    w = (bits & 0x3FFF) + 1;
+    hgt = ((bits >> 14) & 0x3FFF) + 1;
+  } else if (std::memcmp(h + 12, "VP8X", 4) == 0) {
+    if (chunk_size < 10 || !r.read(h + 20, 10)) return false;
+    w = (h[24] | (h[25] << 8) | (h[26] << 16)) + 1;
+    hgt = (h[27] | (h[28] << 8) | (h[29] << 16)) + 1;
+  } else {
+    return false;
+  }
+  if (static_cast<uint64_t>(chunk_size) + 20 > r.size()) return false;
+  if (!size_acceptable(w, hgt)) return false;
+  out.width = static_cast<uint32_t>(w);
+  out.height = static_cast<uint32_t>(hgt);
+  return true;
+}
+
+}  // namespace
+
+bool size_acceptable(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+bool read_picture_header(int fd, uint64_t file_size, Format fallback, PictureHeader &out) {
+  Reader r(fd, file_size);
+  uint8_t magic[12] = {};
+  size_t n = file_size < sizeof(magic) ? static_cast<size_t>(file_size) : sizeof(magic);
+  if (!r.read(magic, n)) return false;
+  Format f = sniff(magic, n);
+  if (f == Format::Unknown) f = fallback;
+  out = PictureHeader{};
+  out.format = f;
+  r.seek(0);
+  switch (f) {
+    case Format::Bmp: return bmp_header(r, out);
+    case Format::Gif: return gif_header(r, out);
+    case Format::Pcx: return pcx_header(r, out);
+    case Format::Png: return png_header(r, out);
+    case Format::Jpg: return jpg_header(r, out);
+    case Format::Tif: return tif_header(r, out);
+    case Format::Tga: return tga_header(r, out);
+    case Format::Webp: return webp_header(r, out);
+    case Format::Unknown: break;
+  }
+  return false;
+}
+
+}  // namespace fmt

@@ -1,0 +1,40 @@
+// What a picture file says about itself before any pixel is decoded: its format
+// from the magic bytes, its size, and how many colours its table announces. The
+// format libraries refuse a file here, before the decoder allocates anything.
+#pragma once
+
+#include <cstdint>
+
+namespace fmt {
+
+enum class Format { Unknown, Bmp, Gif, Pcx, Png, Jpg, Tif, Tga, Webp };
+
+// Largest side and largest picture that a library will decode.
+constexpr uint32_t kMaxSide = 65535;
+constexpr uint64_t kMaxPixels = 120000000;
+
+struct PictureHeader {
+  Format format = Format::Unknown;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  // Entries of the colour table that the file announces for an indexed picture
+  // where the decoder's own palette may be larger (GIF, PCX, low-depth grey PNG);
+  // 0 when the decoder's palette is to be taken as it is.
+  uint32_t colours = 0;
+  // The file holds an indexed or grey picture of at most 256 levels that the
+  // decoder hands over as true colour (TIFF); its colours are collected again.
+  bool indexed_source = false;
+};
+
+// True when the size is one the libraries decode: not empty, no side above
+// kMaxSide, no more than kMaxPixels.
+bool size_acceptable(uint64_t width, uint64_t height);
+
+// Reads the header of the open regular file `fd` (of `file_size` bytes) and checks
+// it. Formats with a magic are recognised by it; a file without one is read as
+// `fallback` (TGA has no magic). Returns false for a file that is damaged,
+// truncated where that can be told cheaply, of an unknown format or too large.
+// Reads with a small fixed buffer and allocates nothing.
+bool read_picture_header(int fd, uint64_t file_size, Format fallback, PictureHeader &out);
+
+}  // namespace fmt

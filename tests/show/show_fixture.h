@@ -1,0 +1,98 @@
+// Shared by the show and effect tests: pictures made in code and written as BMP
+// files, and a show window on the headless display with the saver window's tick
+// and one-second countdown, so that whole showings can be run tick by tick.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "platform/types.h"
+#include "show/status.h"
+
+namespace showtest {
+
+// A picture made in code: `bits` 1, 4, 8 or 24. For paletted pictures `pixels`
+// holds palette indices, for 24 bits COLORREFs; rows run from the top.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  int bits = 24;
+  std::vector<COLORREF> palette;
+  std::vector<uint32_t> pixels;
+
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  COLORREF colour(int x, int y) const { return bits == 24 ? at(x, y) : palette[at(x, y)]; }
+};
+
+// A 24-bit picture whose every pixel is told by the function.
+Picture make_picture(int width, int height, const std::function<COLORREF(int x, int y)> &colour);
+// A 24-bit picture in which no two pixels of a 256 x 256 tile share a colour and
+// no pixel is black: the colour tells where a pixel came from.
+Picture ramp_picture(int width, int height);
+COLORREF ramp_colour(int x, int y);
+// A paletted picture of `bits` whose pixel (x, y) has index (x + y) mod colours.
+Picture paletted_picture(int width, int height, int bits, const std::vector<COLORREF> &palette);
+
+// The bytes of a BMP file of the picture, and that file written into the test's
+// configuration directory; returns its path.
+std::string bmp_bytes(const Picture &picture);
+std::string write_picture(const std::string &name, const Picture &picture);
+// A RIFF WAVE file of 8-bit mono PCM: `samples` bytes at `rate`.
+std::string wave_bytes(int rate, int samples, uint8_t seed = 0);
+std::string write_file(const std::string &name, const std::string &bytes);
+
+// How many ticks each phase of one showing took.
+struct Showing {
+  int setup = 0;
+  int appear = 0;
+  int wait = 0;
+  int disappear = 0;
+  bool given_up = false;  // ended by PHASE_ABORT or a failed preparation
+  int width = 0;          // of the prepared picture; 0 when none was prepared
+  int left = 0, top = 0;  // where it was placed
+};
+
+// A show running in a window of its own on a fresh headless display, with the
+// show's globals as the saver window sets them at creation; on destruction the
+// running effect is closed and everything is released as the saver window does.
+class ShowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Display depth and window size for the test; call before anything else.
+  void open_show(int depth, int width, int height);
+  void add_picture(const std::string &path, uint16_t effectIndex, uint16_t duration, uint32_t flags,
+                   const std::string &sound = "");
+  // One timer tick of 16 ms: the driver's tick, then the display-time countdown
+  // when a whole second of ticks has passed.
+  void tick();
+  void ticks(int n);
+  // Runs ticks until the show is between pictures again (at most `limit`) and
+  // tells how long each phase took. The first tick prepares the picture.
+  Showing run_showing(int limit = 100000);
+  // Ends the show as the saver window's destruction does.
+  void close_show();
+
+  COLORREF at(int x, int y) const;
+  // The window as rows of characters: '.' black, '#' anything else.
+  std::vector<std::string> rows(int x0, int y0, int x1, int y1) const;
+  plat::gdi::Surface &surface() const;
+
+  HWND hwnd_ = nullptr;
+  HDC hdc_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  int64_t elapsed_ms_ = 0;
+
+ private:
+  int saved_depth_ = 24, saved_width_ = 640, saved_height_ = 480;
+  bool open_ = false;
+};
+
+}  // namespace showtest
