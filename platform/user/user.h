@@ -2,8 +2,10 @@
 // state, activation and focus, the cursor, system metrics and MessageBeep.
 // Messages whose parameters Windows packs into 16 bits (WM_COMMAND, WM_CTLCOLOR,
 // WM_ACTIVATE) are packed the 16-bit way, so window handles fit in 16 bits.
+// BeginPaint, EndPaint, GetDC and ReleaseDC are declared with the GDI.
 #pragma once
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/types.h"
 

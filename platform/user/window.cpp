@@ -654,7 +654,10 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR cls_name, LPCSTR name, DWORD style, i
   if (!W(h)) return nullptr;
   SendMessage(h, WM_MOVE, 0, MAKELPARAM(x, y));
   if (!W(h)) return nullptr;
-  if (style & WS_VISIBLE) show(h, !child);
+  if (style & WS_VISIBLE) {
+    SendMessage(h, WM_SHOWWINDOW, TRUE, 0);
+    if (W(h)) show(h, !child);
+  }
   return W(h) ? h : nullptr;
 }
 
