@@ -15,7 +15,7 @@ namespace plat::user {
 namespace {
 
 struct Event {
-  enum class Type { Key, Move, Button } type = Type::Key;
+  enum class Type { Key, Char, Move, Button } type = Type::Key;
   int vk = 0;
   bool down = false;
   int ch = 0;
@@ -102,6 +102,18 @@ bool describe(const Event &e, MSG *m) {
     m->pt = cursor_position();
     return true;
   }
+  if (e.type == Event::Type::Char) {
+    HWND focus = GetFocus();
+    HWND target = focus ? focus : GetActiveWindow();
+    if (!target || !IsWindowEnabled(target)) return false;
+    const bool sys = !focus || (down(VK_MENU) && !down(VK_CONTROL));
+    m->hwnd = target;
+    m->message = sys ? WM_SYSCHAR : WM_CHAR;
+    m->wParam = static_cast<WPARAM>(e.ch);
+    m->lParam = 1;
+    m->pt = cursor_position();
+    return true;
+  }
   HWND target = mouse_target(e);
   if (!target) return false;
   POINT p{e.x, e.y};
@@ -135,6 +147,7 @@ void take(const Event &e, const MSG &m) {
     last_key = LastKey{true, m, e.ch};
     return;
   }
+  if (e.type == Event::Type::Char) return;
   if (e.type == Event::Type::Button) {
     uint8_t &k = keys[kButtonKey[e.button]];
     if (e.down) {
@@ -216,6 +229,15 @@ void input_key(int vk, bool is_down, int character) {
   e.vk = vk;
   e.down = is_down;
   e.ch = is_down ? (character & 0xFF) : 0;
+  e.time = clock_ms();
+  push(e);
+}
+
+void input_char(int character) {
+  if (character <= 0 || character > 0xFF) return;
+  Event e;
+  e.type = Event::Type::Char;
+  e.ch = character;
   e.time = clock_ms();
   push(e);
 }

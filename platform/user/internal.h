@@ -69,6 +69,9 @@ void activate_by_click(HWND top);
 // Input as the hardware reports it. Events are queued in order and become
 // messages when the program reads them; the cursor moves at once.
 void input_key(int virtual_key, bool down, int character);  // character 0: none
+// A character typed without a key message of its own (text from an input
+// method): WM_CHAR to the focus window.
+void input_char(int character);
 void input_mouse_move(int x, int y);                          // screen coordinates
 void input_button(int button, bool down, int x, int y);      // 0 left, 1 right, 2 middle
 // Sets a key's state without a message: keys already held when the program
