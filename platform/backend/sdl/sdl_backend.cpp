@@ -224,11 +224,14 @@ class Sdl : public Backend {
     return again;
   }
 
+  // Reading the display connection costs system calls, and the queue asks on
+  // every message; a few milliseconds between looks are not felt.
   void poll() override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    settle_focus();
-    audio_idle();
+    const int64_t now = clock_ms();
+    if (now - last_pump_ < kPumpEveryMs && now >= last_pump_) return;
+    last_pump_ = now;
+    SDL_PumpEvents();
+    take_events();
   }
 
   void wait(int64_t deadline) override {
@@ -239,10 +242,14 @@ class Sdl : public Backend {
     } else {
       int64_t left = deadline - clock_ms();
       if (left <= 0) return;
-      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+      // SDL counts its own milliseconds; one more makes sure that this clock
+      // has reached the deadline when the wait times out, instead of a second
+      // short wait for the rest.
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left + 1, 1 << 30)));
     }
+    last_pump_ = clock_ms();
     if (got) handle(e);
-    poll();
+    take_events();
   }
 
   void show_cursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -347,6 +354,14 @@ class Sdl : public Backend {
       default:
         break;
     }
+  }
+
+  // Handles what the last pump brought, without pumping again.
+  void take_events() {
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    settle_focus();
+    audio_idle();
   }
 
   // Focus that left one of our windows for another of ours is no deactivation;
@@ -475,6 +490,8 @@ class Sdl : public Backend {
   int refresh_ms_;
   int origin_x_ = 0, origin_y_ = 0;  // the primary display's place on the desktop
   bool focus_lost_ = false;
+  static constexpr int64_t kPumpEveryMs = 4;
+  int64_t last_pump_ = -1000;
   std::map<HWND, Shown> shown_;
   std::map<Uint32, HWND> by_id_;
   uint64_t palette_version_ = 0;
@@ -496,6 +513,9 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   // full-screen window that loses the focus closes rather than minimises.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Window surfaces go to the display as shared-memory images, changed
+  // rectangles only; a GPU renderer would redraw whole frames and cost more.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open the display: ") + SDL_GetError();
     return false;
