@@ -16,7 +16,7 @@
 #include "show/paths.h"
 
 // The window layer's client rectangle of a window.
-BOOL GetClientRect(HWND hwnd, LPRECT rect);
+void GetClientRect(HWND hwnd, LPRECT rect);
 
 static int IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 

@@ -54,7 +54,8 @@ uint32_t swap_in(Dc &dc, uint32_t dch, uint32_t *slot, uint8_t bit, GdiObj &o, u
   // The new reference is taken before the old one is dropped, so that selecting
   // the object already there keeps its owner.
   if (!o.stock) {
-    ref(h, dch);
+    ++o.refs;
+    if (o.type == ObjType::Bitmap) o.owner_dc = dch;
     dc.state.held |= bit;
   } else {
     dc.state.held &= static_cast<uint8_t>(~bit);
@@ -314,7 +315,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
       if (dc->type != Dc::Type::Memory || !o->surface) return nullptr;
       if (o->refs > 0 && o->owner_dc != dch) return nullptr;
       old = swap_in(*dc, dch, &dc->state.bitmap, kBitmap, *o, h);
-      follow_bitmap(*dc);
+      dc->surface = o->surface.get();
+      dc->area = RECT{0, 0, o->surface->width, o->surface->height};
       break;
     case ObjType::Brush: old = swap_in(*dc, dch, &dc->state.brush, kBrush, *o, h); break;
     case ObjType::Pen: old = swap_in(*dc, dch, &dc->state.pen, kPen, *o, h); break;

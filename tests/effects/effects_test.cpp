@@ -111,10 +111,7 @@ TEST_F(EffectTest, WipesTakeTheirTicksAndEndBlack) {
     EXPECT_EQ(rows(30, 31, 33 + c.width, 36),
               (std::vector<std::string>{white, "#" + black + "#", "#" + black + "#", "#" + black + "#",
                                         "#" + black + "#", white}));
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
@@ -137,10 +134,7 @@ TEST_F(EffectTest, WipesBringTheirColumnsInFromTheirEdge) {
     tick();  // complete: drawn whole
     for (int x = 0; x < 13; ++x) ASSERT_EQ(at(32 + x, 34), showtest::ramp_colour(x, 2)) << x;
     close_show();
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
@@ -181,10 +175,7 @@ TEST_F(EffectTest, CueSoundsWhenAppearCompletesAndStopsAtClose) {
     EXPECT_FALSE(last.start);
     EXPECT_EQ(last.ms, start + 16 * (s.appear + s.wait + s.disappear));
     EXPECT_EQ(last.was_playing, c.starts == 1);
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
@@ -211,10 +202,7 @@ TEST_F(EffectTest, BuiltInCueOfEachEffect) {
     auto played = starts();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].hash, plat::audio::hash_bytes(cue.samples.data(), cue.samples.size()));
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 
@@ -245,20 +233,28 @@ TEST_F(EffectTest, RandomEffectForwardsToAnotherRowNeverItself) {
 }
 
 TEST_F(EffectTest, EveryRowRunsAWholeShowingAndLeavesNothing) {
-  open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
-  const std::string wave = showtest::write_file("cue.wav", showtest::wave_bytes(22050, 4000));
-  for (uint16_t row = 0; row < GetMaxEffect(); ++row)
-    add_picture(picture, row, 0, PLACE_CENTRE | IMAGE_SOUND, row % 2 ? wave : "");
-  const Live before = live();
-  for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
-    SCOPED_TRACE(effect[row].name);
-    showtest::Showing s = run_showing();
-    EXPECT_FALSE(s.given_up);
-    EXPECT_EQ(s.width, 24);
-    EXPECT_TRUE(live() == before);
-    EXPECT_EQ(rows(0, 0, 95, 79), std::vector<std::string>(80, std::string(96, '.')));
+  // On every display depth: at 8 and 4 bits the picture is reduced and shown
+  // through its palette realised in the system's.
+  for (int depth : {24, 8, 4}) {
+    open_show(depth, 96, 80);
+    const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
+    const std::string wave = showtest::write_file("cue.wav", showtest::wave_bytes(22050, 4000));
+    for (uint16_t row = 0; row < GetMaxEffect(); ++row)
+      add_picture(picture, row, 0, PLACE_CENTRE | IMAGE_SOUND, row % 2 ? wave : "");
+    const Live before = live();
+    for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
+      SCOPED_TRACE(testing::Message() << effect[row].name << " at depth " << depth);
+      showtest::Showing s = run_showing();
+      EXPECT_FALSE(s.given_up);
+      EXPECT_EQ(s.width, 24);
+      EXPECT_TRUE(live() == before);
+      EXPECT_EQ(rows(0, 0, 95, 79), std::vector<std::string>(80, std::string(96, '.')));
+    }
+    clear_list();
+    ReleaseDC(hwnd_, hdc_);
+    plat::gdi::destroy_window_surface(hwnd_);
   }
+  open_show(24, 96, 80);
 }
 
 TEST_F(EffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
@@ -291,10 +287,7 @@ TEST_F(EffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
           ASSERT_LT(n, 100);
         }
       }
-      GlobalFree(BlockHandle);
-      BlockHandle = 0;
-      imageindex = 0;
-      currentimage = 0;
+      clear_list();
     }
   }
 }
@@ -324,10 +317,7 @@ TEST_F(EffectTest, SetupAndAppearFailuresAreGivenUpInTheirPhase) {
       EXPECT_EQ(rows(0, 0, 95, 79), std::vector<std::string>(80, std::string(96, '.')));
       EXPECT_FALSE(run_showing().given_up);
     }
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
-    currentimage = 0;
+    clear_list();
   }
 }
 

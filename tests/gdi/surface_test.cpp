@@ -119,3 +119,28 @@ TEST(Surface, PngShowsTheColoursOfEveryDepth) {
   }
   EXPECT_FALSE(plat::gdi::write_png(plat::gdi::screen_surface(), "/nonexistent-dir/x.png"));
 }
+
+// A window made before the depth changed keeps its format; copies between it and
+// bitmaps of the new depth convert through colours instead of mixing pixel values.
+TEST(Surface, SurfacesOfAnEarlierDepthStillDraw) {
+  DisplayScope display(24);
+  WindowScope w(4, 2);
+  HDC dc = GetDC(w.hwnd());
+  plat::settings().depth = 4;  // restored by the scope
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(mem, 2, 1);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  EXPECT_EQ(plat::gdi::window_surface(w.hwnd())->format, plat::gdi::Format::Xrgb32);
+  SetPixel(mem, 0, 0, RGB(255, 255, 0));
+  SetPixel(mem, 1, 0, RGB(0, 0, 128));
+  ASSERT_TRUE(BitBlt(dc, 1, 1, 2, 1, mem, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0, 0, 128));
+  SetPixel(dc, 0, 0, RGB(200, 10, 10));
+  ASSERT_TRUE(StretchBlt(mem, 0, 0, 2, 1, dc, 0, 0, 1, 1, SRCCOPY));
+  EXPECT_EQ(GetPixel(mem, 1, 0), RGB(255, 0, 0)) << "the nearest VGA colour";
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(w.hwnd(), dc);
+}

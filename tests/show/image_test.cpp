@@ -99,9 +99,7 @@ TEST_F(ImageTest, PlacementOfEveryCode) {
     EXPECT_EQ(status.seconds, 5);
     EXPECT_EQ(status.effectIndex, 7);
     DestroyStatus(&status);
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
+    clear_list();
   }
 }
 
@@ -156,9 +154,7 @@ TEST_F(ImageTest, CropKeepsTheLowerRightPart) {
     if (c.kw == 576) EXPECT_EQ(status.left, 32);
     if (c.kh == 416) EXPECT_EQ(status.top, 32);
     DestroyStatus(&status);
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
+    clear_list();
   }
 }
 
@@ -184,9 +180,7 @@ TEST_F(ImageTest, PictureThatCannotBeCutStartsAtTheEdge) {
     if (code == PLACE_CENTRE) EXPECT_EQ(status.top, 190);
     if (code == PLACE_LOWERRIGHT) EXPECT_EQ(status.top, 348);
     DestroyStatus(&status);
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
+    clear_list();
   }
 }
 
@@ -247,9 +241,7 @@ TEST_F(ImageTest, ColoursAreReducedToTheDisplay) {
     }
     GlobalUnlock(status.hImage);
     DestroyStatus(&status);
-    GlobalFree(BlockHandle);
-    BlockHandle = 0;
-    imageindex = 0;
+    clear_list();
     ReleaseDC(hwnd_, hdc_);
     plat::gdi::destroy_window_surface(hwnd_);
   }

@@ -18,11 +18,9 @@
 
 // Until the window layer is in, the show's windows are bare surfaces and their
 // client area is the whole surface.
-BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+void GetClientRect(HWND hwnd, LPRECT rect) {
   plat::gdi::Surface *s = plat::gdi::window_surface(hwnd);
-  if (s == nullptr) return FALSE;
-  *rect = RECT{0, 0, s->width, s->height};
-  return TRUE;
+  *rect = s ? RECT{0, 0, s->width, s->height} : RECT{0, 0, 0, 0};
 }
 
 namespace showtest {
@@ -183,12 +181,16 @@ void ShowTest::close_show() {
   currenteffect = -1;
 }
 
-void ShowTest::TearDown() {
-  close_show();
+void ShowTest::clear_list() {
   if (BlockHandle) GlobalFree(BlockHandle);
   BlockHandle = 0;
   imageindex = 0;
   currentimage = 0;
+}
+
+void ShowTest::TearDown() {
+  close_show();
+  clear_list();
   if (open_) {
     ReleaseDC(hwnd_, hdc_);
     plat::gdi::destroy_window_surface(hwnd_);

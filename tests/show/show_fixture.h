@@ -69,6 +69,8 @@ class ShowTest : public ::testing::Test {
   void open_show(int depth, int width, int height);
   void add_picture(const std::string &path, uint16_t effectIndex, uint16_t duration, uint32_t flags,
                    const std::string &sound = "");
+  // Empties the picture list and starts again from its first entry.
+  void clear_list();
   // One timer tick of 16 ms: the driver's tick, then the display-time countdown
   // when a whole second of ticks has passed.
   void tick();

@@ -1,0 +1,128 @@
+// Picture preparation: a 6000 x 4000 photograph read through JPGLIB16.DLL, cut to
+// a 1920 x 1080 window and placed. The peak memory of the process is reported
+// beside the time; run this benchmark alone for a meaningful peak.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "config/configfile.h"
+#include "platform/core/settings.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
+#include "platform/kernel/internal.h"
+#include "platform/kernel/kernel.h"
+#include "shell/scrnsave.h"
+#include "show/image.h"
+#include "show/imagelist.h"
+#include "show/status.h"
+
+// Until the window layer is in, the show's window is a bare surface whose client
+// area is all of it.
+void GetClientRect(HWND hwnd, LPRECT rect) {
+  plat::gdi::Surface *s = plat::gdi::window_surface(hwnd);
+  *rect = s ? RECT{0, 0, s->width, s->height} : RECT{0, 0, 0, 0};
+}
+
+namespace {
+
+constexpr int kPhotoW = 6000, kPhotoH = 4000;
+
+// Writes the photograph in a child process, so that making it does not count
+// towards this process's peak memory.
+bool make_photo(const std::string &path) {
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, kPhotoW, kPhotoH, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) _exit(1);
+    uint32_t noise = 12345;
+    for (int y = 0; y < kPhotoH; ++y) {
+      uint8_t *row = static_cast<uint8_t *>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+      for (int x = 0; x < kPhotoW; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        int grain = static_cast<int>((noise >> 16) & 15) - 8;
+        row[3 * x] = static_cast<uint8_t>(std::clamp(x * 255 / kPhotoW + grain, 0, 255));
+        row[3 * x + 1] = static_cast<uint8_t>(std::clamp(y * 255 / kPhotoH + grain, 0, 255));
+        row[3 * x + 2] = static_cast<uint8_t>(std::clamp(((x / 40 + y / 40) % 2) * 80 + 90 + grain, 0, 255));
+      }
+    }
+    int rc = IMG_SaveJPG(s, path.c_str(), 90);
+    SDL_FreeSurface(s);
+    _exit(rc == 0 ? 0 : 1);
+  }
+  int status_code = 0;
+  waitpid(child, &status_code, 0);
+  return WIFEXITED(status_code) && WEXITSTATUS(status_code) == 0;
+}
+
+double peak_rss_mb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;
+}
+
+void BM_GetImagePhoto(benchmark::State &state) {
+  char dir[] = "/tmp/mirovane-photo-XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::string photo = std::string(dir) + "/photo.jpg";
+  if (!make_photo(photo)) {
+    std::filesystem::remove_all(dir);
+    state.SkipWithError("cannot write the photograph");
+    return;
+  }
+  plat::settings().screen_width = 1920;
+  plat::settings().screen_height = 1080;
+  plat::settings().depth = 24;
+  plat::settings().windows_dir = dir;
+  plat::gdi::reset_display();
+  hMainInstance = plat::program_instance();
+  char self[MAX_PATH] = {0};
+  GetModuleFileName(plat::program_instance(), self, sizeof self);
+  snprintf(LibraryPath, sizeof LibraryPath, "%s/",
+           std::filesystem::path(self).parent_path().parent_path().string().c_str());
+
+  HWND hwnd = reinterpret_cast<HWND>(uintptr_t{0x5c01});
+  plat::gdi::create_window_surface(hwnd, 1920, 1080);
+  IMAGE image{};
+  snprintf(image.fileName, sizeof image.fileName, "%s", photo.c_str());
+  image.effectIndex = 7;
+  image.duration = 1;
+  image.flags = PLACE_CENTRE;
+  InsertImageBlock(&image, -1);
+
+  const double before = peak_rss_mb();
+  int width = 0;
+  for (auto _ : state) {
+    currentimage = 0;
+    GetImage(hwnd, &status);
+    if (const BITMAPINFOHEADER *bi = static_cast<const BITMAPINFOHEADER *>(GlobalLock(status.hImage))) {
+      width = bi->biWidth;
+      GlobalUnlock(status.hImage);
+    }
+    DestroyStatus(&status);
+  }
+  if (width != 1856) state.SkipWithError("the photograph was not prepared");
+  state.counters["peak_rss_MB"] = peak_rss_mb();
+  state.counters["peak_growth_MB"] = peak_rss_mb() - before;
+
+  GlobalFree(BlockHandle);
+  BlockHandle = 0;
+  imageindex = 0;
+  plat::gdi::destroy_window_surface(hwnd);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GetImagePhoto)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

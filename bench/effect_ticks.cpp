@@ -1,0 +1,254 @@
+// Runs every effect that has operations of its own through one whole showing of a
+// 1856 x 1016 24-bit picture on a 1920 x 1080 headless screen and reports, per
+// effect, the ticks of each phase and the processor time of one tick, beside the
+// time of one memcpy of the whole 32-bit screen measured in the same run.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/configfile.h"
+#include "effects/effect.h"
+#include "effects/sav_none.h"
+#include "platform/core/clock.h"
+#include "platform/core/settings.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
+#include "platform/kernel/internal.h"
+#include "platform/kernel/kernel.h"
+#include "shell/scrnsave.h"
+#include "show/image.h"
+#include "show/imagelist.h"
+#include "show/status.h"
+
+// Until the window layer is in, the show's window is a bare surface whose client
+// area is all of it.
+void GetClientRect(HWND hwnd, LPRECT rect) {
+  plat::gdi::Surface *s = plat::gdi::window_surface(hwnd);
+  *rect = s ? RECT{0, 0, s->width, s->height} : RECT{0, 0, 0, 0};
+}
+
+namespace {
+
+constexpr int kScreenW = 1920, kScreenH = 1080;
+constexpr int kPictureW = 1856, kPictureH = 1016;
+constexpr int kTimerMs = 16;
+
+double cpu_us() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// Nearest-rank percentile of sorted values.
+double percentile(const std::vector<double> &sorted, double p) {
+  if (sorted.empty()) return 0;
+  size_t rank = static_cast<size_t>(std::ceil(p * sorted.size()));
+  return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+void put16(std::string &s, uint32_t v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>(v >> 8);
+}
+void put32(std::string &s, uint32_t v) {
+  put16(s, v & 0xFFFF);
+  put16(s, v >> 16);
+}
+
+// A 24-bit BMP of smooth gradients with a fine texture, like a photograph.
+bool write_picture(const std::string &path) {
+  const uint32_t stride = (kPictureW * 3 + 3) & ~3u;
+  std::string out = "BM";
+  put32(out, 54 + stride * kPictureH);
+  put32(out, 0);
+  put32(out, 54);
+  put32(out, 40);
+  put32(out, kPictureW);
+  put32(out, kPictureH);
+  put16(out, 1);
+  put16(out, 24);
+  put32(out, 0);
+  put32(out, stride * kPictureH);
+  put32(out, 2835);
+  put32(out, 2835);
+  put32(out, 0);
+  put32(out, 0);
+  std::string row(stride, '\0');
+  for (int y = 0; y < kPictureH; ++y) {
+    for (int x = 0; x < kPictureW; ++x) {
+      row[3 * x] = static_cast<char>(x * 255 / kPictureW);
+      row[3 * x + 1] = static_cast<char>(y * 255 / kPictureH);
+      row[3 * x + 2] = static_cast<char>(((x ^ y) & 31) * 4 + 64);
+    }
+    out += row;
+  }
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
+  return fclose(f) == 0 && ok;
+}
+
+double memcpy_us() {
+  const size_t bytes = size_t{kScreenW} * kScreenH * 4;
+  std::vector<uint8_t> from(bytes, 0x5a), to(bytes, 0);
+  std::vector<double> times;
+  for (int i = 0; i < 31; ++i) {
+    double t0 = cpu_us();
+    memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+    times.push_back(cpu_us() - t0);
+    from[i] = static_cast<uint8_t>(to[i + 1]);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+struct Result {
+  std::string name;
+  int appear = 0, wait = 0, disappear = 0;
+  double setup_us = 0, p50 = 0, p99 = 0, max = 0;
+  bool completed = false;
+};
+
+// One showing of the list's only picture with effect `row`, ticked and counted
+// down the way the saver window does.
+Result run_effect(HWND hwnd, HDC hdc, uint16_t row, const std::string &picture) {
+  Result r;
+  r.name = effect[row].name;
+  IMAGE image{};
+  snprintf(image.fileName, sizeof image.fileName, "%s", picture.c_str());
+  image.duration = 1;
+  image.effectIndex = row;
+  image.flags = PLACE_CENTRE;
+  if (BlockHandle) GlobalFree(BlockHandle);
+  BlockHandle = 0;
+  imageindex = 0;
+  if (!InsertImageBlock(&image, -1)) return r;
+  memset(&status, 0, sizeof status);
+  currentimage = 0;
+  currenteffect = -1;
+  PatBlt(hdc, 0, 0, kScreenW, kScreenH, BLACKNESS);
+
+  std::vector<double> ticks;
+  // The one-second countdown, its timer taken as started when the Wait phase
+  // begins, so that one second of display time is a whole second of ticks.
+  int64_t waited = 0;
+  for (int n = 0; n < 100000; ++n) {
+    uint16_t phase = currenteffect == -1 ? PHASE_SETUP : status.phase;
+    double t0 = cpu_us();
+    HandleOnceCell(hwnd, hdc);
+    double spent = cpu_us() - t0;
+    if (phase == PHASE_SETUP) {
+      r.setup_us = spent;
+      if (currenteffect == -1) break;  // could not be shown
+    } else {
+      ticks.push_back(spent);
+      if (phase == PHASE_APPEAR) r.appear++;
+      if (phase == PHASE_WAIT) r.wait++;
+      if (phase == PHASE_DISAPPEAR) r.disappear++;
+    }
+    plat::clock_advance_ms(kTimerMs);
+    if (currenteffect != -1 && status.phase == PHASE_WAIT) {
+      waited += kTimerMs;
+      if (waited / 1000 != (waited - kTimerMs) / 1000 && status.seconds > 0) status.seconds--;
+    }
+    if (phase != PHASE_SETUP && currenteffect == -1) {
+      r.completed = phase == PHASE_DISAPPEAR;
+      break;
+    }
+  }
+  std::sort(ticks.begin(), ticks.end());
+  r.p50 = percentile(ticks, 0.50);
+  r.p99 = percentile(ticks, 0.99);
+  r.max = ticks.empty() ? 0 : ticks.back();
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  bool json = false;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--json") == 0) {
+      json = true;
+    } else {
+      fprintf(stderr, "usage: %s [--json]\n", argv[0]);
+      return 2;
+    }
+  }
+
+  char dir[] = "/tmp/mirovane-ticks-XXXXXX";
+  if (!mkdtemp(dir)) {
+    perror("mkdtemp");
+    return 1;
+  }
+  plat::settings().headless = true;
+  plat::settings().screen_width = kScreenW;
+  plat::settings().screen_height = kScreenH;
+  plat::settings().depth = 24;
+  plat::settings().timer_ms = kTimerMs;
+  plat::settings().windows_dir = dir;
+  plat::clock_set_virtual(857484309);
+  plat::gdi::reset_display();
+  hMainInstance = plat::program_instance();
+
+  // The format libraries sit in the directory above this program's.
+  char self[MAX_PATH] = {0};
+  GetModuleFileName(plat::program_instance(), self, sizeof self);
+  std::string libraries = std::filesystem::path(self).parent_path().parent_path().string();
+  snprintf(LibraryPath, sizeof LibraryPath, "%s/", libraries.c_str());
+
+  const std::string picture = std::string(dir) + "/picture.bmp";
+  HWND hwnd = reinterpret_cast<HWND>(uintptr_t{0x5b01});
+  HDC hdc = nullptr;
+  if (!write_picture(picture) || !plat::gdi::create_window_surface(hwnd, kScreenW, kScreenH) ||
+      !(hdc = GetDC(hwnd))) {
+    fprintf(stderr, "cannot set the show up\n");
+    return 1;
+  }
+
+  const double copy_us = memcpy_us();
+  std::vector<Result> results;
+  for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
+    // Rows still running None's operations are None; Random Effect runs the others.
+    bool own = effect[row].Setup != SetupNone || strcmp(effect[row].name, "None") == 0;
+    if (!own || strcmp(effect[row].name, "Random Effect") == 0) continue;
+    results.push_back(run_effect(hwnd, hdc, row, picture));
+  }
+
+  ReleaseDC(hwnd, hdc);
+  plat::gdi::destroy_window_surface(hwnd);
+  if (BlockHandle) GlobalFree(BlockHandle);
+  BlockHandle = 0;
+  std::filesystem::remove_all(dir);
+
+  bool all_completed = true;
+  for (const Result &r : results) all_completed = all_completed && r.completed;
+  if (json) {
+    printf("{\"memcpy_us\": %.1f, \"effects\": [", copy_us);
+    for (size_t i = 0; i < results.size(); ++i) {
+      const Result &r = results[i];
+      printf("%s{\"name\": \"%s\", \"appear_ticks\": %d, \"wait_ticks\": %d, \"disappear_ticks\": %d, "
+             "\"p50_us\": %.1f, \"p99_us\": %.1f, \"max_us\": %.1f, \"setup_us\": %.1f}",
+             i ? ", " : "", r.name.c_str(), r.appear, r.wait, r.disappear, r.p50, r.p99, r.max, r.setup_us);
+    }
+    printf("]}\n");
+  } else {
+    printf("memcpy of a %d x %d 32-bit screen: %.1f us\n", kScreenW, kScreenH, copy_us);
+    printf("%-22s %7s %5s %10s %9s %9s %9s %11s\n", "effect", "appear", "wait", "disappear", "p50 us", "p99 us",
+           "max us", "setup us");
+    for (const Result &r : results)
+      printf("%-22s %7d %5d %10d %9.1f %9.1f %9.1f %11.1f%s\n", r.name.c_str(), r.appear, r.wait, r.disappear, r.p50,
+             r.p99, r.max, r.setup_us, r.completed ? "" : "  (not shown)");
+  }
+  return all_completed ? 0 : 1;
+}
