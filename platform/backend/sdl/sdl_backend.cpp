@@ -125,8 +125,8 @@ struct Shown {
   bool full_screen = false;
   uint64_t version = 0;
   bool everything = true;  // the whole window must be drawn again
-  std::vector<uint8_t> shadow;  // what was last shown, in the surface's format
-  int shadow_width = 0, shadow_height = 0;
+  const gdi::Surface *surface = nullptr;  // the surface last shown, and its size
+  int width = 0, height = 0;
   int64_t last_present = -1;
 };
 
@@ -372,88 +372,42 @@ class Sdl : public Backend {
     if (!SDL_GetKeyboardFocus()) user::deactivate_application();
   }
 
-  // Draws a window's surface into its SDL window where it changed.
+  // Draws a window's surface into its SDL window where it changed: the part
+  // the GDI reports as drawn on since the last time, or all of it when the
+  // window is new, was uncovered, or its colours changed.
   void show(Shown &s, gdi::Surface &surface) {
     SDL_Surface *target = SDL_GetWindowSurface(s.sdl);
     if (!target) return;
-    const size_t row_bytes = static_cast<size_t>(surface.width) * surface.bytes_per_pixel();
-    if (s.shadow_width != surface.width || s.shadow_height != surface.height ||
-        s.shadow.size() != row_bytes * surface.height) {
-      s.shadow.assign(row_bytes * surface.height, 0);
-      s.shadow_width = surface.width;
-      s.shadow_height = surface.height;
+    if (s.surface != &surface || s.width != surface.width || s.height != surface.height) {
+      s.surface = &surface;
+      s.width = surface.width;
+      s.height = surface.height;
       s.everything = true;
     }
-    if (s.everything) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    std::vector<SDL_Rect> rects = changed_rows(s, surface, row_bytes);
-    if (rects.empty()) {
+    RECT c = surface.changed;
+    surface.changed = RECT{0, 0, 0, 0};
+    SDL_Rect r{c.left, c.top, c.right - c.left, c.bottom - c.top};
+    if (s.everything || r.w <= 0 || r.h <= 0) {
+      if (s.everything && (target->w > surface.width || target->h > surface.height))
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+      r = SDL_Rect{0, 0, surface.width, surface.height};
+    }
+    SDL_Rect bounds{0, 0, target->w, target->h};
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&r, &bounds, &shown)) {
       s.everything = false;
       return;
     }
     SDL_Surface *source = wrap(surface);
     if (!source) return;
-    for (SDL_Rect r : rects) {
-      SDL_Rect to = r;
-      SDL_BlitSurface(source, &r, target, &to);
-    }
+    SDL_Rect to = shown;
+    SDL_BlitSurface(source, &shown, target, &to);
     if (source != palette_surface_) SDL_FreeSurface(source);
     if (s.everything)
       SDL_UpdateWindowSurface(s.sdl);
     else
-      SDL_UpdateWindowSurfaceRects(s.sdl, rects.data(), static_cast<int>(rects.size()));
+      SDL_UpdateWindowSurfaceRects(s.sdl, &shown, 1);
     s.everything = false;
-  }
-
-  // Compares the surface with what was shown and returns the changed parts as
-  // bands of rows, each as wide as the changes in it; updates the shadow.
-  std::vector<SDL_Rect> changed_rows(Shown &s, const gdi::Surface &surface, size_t row_bytes) {
-    std::vector<SDL_Rect> out;
-    const int bpp = surface.bytes_per_pixel();
-    constexpr int kBand = 32;
-    SDL_Rect band{0, 0, 0, 0};
-    bool open = false;
-    auto close_band = [&]() {
-      if (open) out.push_back(band);
-      open = false;
-    };
-    for (int y = 0; y < surface.height; ++y) {
-      const uint8_t *now = surface.row(y);
-      uint8_t *was = s.shadow.data() + static_cast<size_t>(y) * row_bytes;
-      size_t first, last;
-      if (s.everything) {
-        first = 0;
-        last = row_bytes;
-      } else {
-        if (std::memcmp(now, was, row_bytes) == 0) {
-          close_band();
-          continue;
-        }
-        first = 0;
-        while (now[first] == was[first]) ++first;
-        last = row_bytes;
-        while (now[last - 1] == was[last - 1]) --last;
-      }
-      std::memcpy(was + first, now + first, last - first);
-      int x0 = static_cast<int>(first / bpp), x1 = static_cast<int>((last + bpp - 1) / bpp);
-      if (open && y - band.y < kBand) {
-        int right = std::max(band.x + band.w, x1);
-        band.x = std::min(band.x, x0);
-        band.w = right - band.x;
-        band.h = y - band.y + 1;
-      } else {
-        close_band();
-        band = SDL_Rect{x0, y, x1 - x0, 1};
-        open = true;
-      }
-    }
-    close_band();
-    if (out.size() > 64) {
-      // Many scattered changes: one rectangle around them all costs less.
-      SDL_Rect all = out[0];
-      for (const SDL_Rect &r : out) SDL_UnionRect(&all, &r, &all);
-      out.assign(1, all);
-    }
-    return out;
   }
 
   // An SDL view of a window surface: the pixels as they are for 24 bits; for 8
