@@ -47,4 +47,14 @@ expect 00002400 160 100 000000    # the orange one blacked out
 "$program" --headless --screen 320x200 --clock 1000000000 --windows-dir "$work" \
   --frames "$work/again:100" --input "$work/input.txt" --run-ms 10000 /s
 cmp "$work/frames/00001700.png" "$work/again/00001700.png"
+# A bad option: a message on stderr and exit status 2; a bad script names its line.
+set +e
+"$program" --headless --frames "$work/x:0" /s 2>"$work/err.txt"
+code=$?
+printf '10 key Nokey\n' >"$work/bad.txt"
+"$program" --headless --input "$work/bad.txt" /s 2>"$work/err2.txt"
+code2=$?
+set -e
+[ "$code" -eq 2 ] && grep -q -- "--frames wants" "$work/err.txt" || { echo "bad option: exit $code"; cat "$work/err.txt"; exit 1; }
+[ "$code2" -eq 2 ] && grep -q "line 1: unknown key" "$work/err2.txt" || { echo "bad script: exit $code2"; cat "$work/err2.txt"; exit 1; }
 echo "25 frames, as drawn"
