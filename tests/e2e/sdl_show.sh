@@ -5,6 +5,9 @@
 # Usage: sdl_show.sh PROGRAM
 set -euo pipefail
 program=$1
+# A sanitized build reports leaks at exit; those of the system libraries that
+# SDL opens are not the program's.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
