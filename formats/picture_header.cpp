@@ -97,6 +97,46 @@ Format sniff(const uint8_t *m, size_t n) {
   return Format::Unknown;
 }
 
+// Walks run-length coded BMP data: every run, literal and jump must stay inside
+// the picture, and the data must end with its end mark. The decoder would clip
+// such runs and show the rest, which hides a damaged file.
+bool bmp_runs_fit(Reader &r, uint32_t width, uint32_t height, uint32_t bits) {
+  uint32_t x = 0, y = 0;
+  for (;;) {
+    uint8_t op[2];
+    if (!r.read(op, 2)) return false;
+    if (op[0] > 0) {
+      if (y >= height || x + op[0] > width) return false;
+      x += op[0];
+      continue;
+    }
+    switch (op[1]) {
+      case 0:  // end of line
+        x = 0;
+        if (++y > height) return false;
+        break;
+      case 1:  // end of picture
+        return true;
+      case 2: {  // jump right and up
+        uint8_t d[2];
+        if (!r.read(d, 2)) return false;
+        x += d[0];
+        y += d[1];
+        if (x > width || y > height) return false;
+        break;
+      }
+      default: {  // literal pixels, padded to a 16-bit boundary
+        uint32_t n = op[1];
+        if (y >= height || x + n > width) return false;
+        x += n;
+        uint32_t bytes = bits == 8 ? n : (n + 1) / 2;
+        if (!r.skip(bytes + (bytes & 1))) return false;
+        break;
+      }
+    }
+  }
+}
+
 bool bmp_header(Reader &r, PictureHeader &out) {
   uint8_t h[54];
   if (!r.read(h, 18)) return false;
@@ -145,6 +185,8 @@ bool bmp_header(Reader &r, PictureHeader &out) {
   if (compression == 0 || compression == 3) {
     uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
     if (offbits + stride * static_cast<uint64_t>(height) > r.size()) return false;
+  } else if (!r.seek(offbits) || !bmp_runs_fit(r, static_cast<uint32_t>(width), static_cast<uint32_t>(height), bits)) {
+    return false;
   }
   out.width = static_cast<uint32_t>(width);
   out.height = static_cast<uint32_t>(height);
@@ -159,6 +201,90 @@ bool gif_skip_blocks(Reader &r) {
     if (n == 0) return true;
     if (!r.skip(n)) return false;
   }
+}
+
+// The bits of GIF image data, read across its sub-blocks, first bit lowest.
+class GifBits {
+ public:
+  explicit GifBits(Reader &r) : r_(r) {}
+
+  // The next code of `size` bits, or -1 when the data blocks have ended.
+  int code(uint32_t size) {
+    while (count_ < size) {
+      if (left_ == 0) {
+        uint8_t n;
+        if (ended_ || !r_.u8(n) || n == 0) {
+          ended_ = true;
+          return -1;
+        }
+        left_ = n;
+      }
+      uint8_t b;
+      if (!r_.u8(b)) {
+        ended_ = true;
+        return -1;
+      }
+      --left_;
+      acc_ |= static_cast<uint32_t>(b) << count_;
+      count_ += 8;
+    }
+    int c = static_cast<int>(acc_ & ((1u << size) - 1));
+    acc_ >>= size;
+    count_ -= size;
+    return c;
+  }
+
+  // Passes over what is left of the data blocks; false when they are cut short.
+  bool finish() {
+    if (ended_) return true;
+    return r_.skip(left_) && gif_skip_blocks(r_);
+  }
+
+ private:
+  Reader &r_;
+  uint32_t acc_ = 0;
+  uint32_t count_ = 0;
+  uint32_t left_ = 0;
+  bool ended_ = false;
+};
+
+// Walks the LZW codes of a GIF picture without producing pixels: the codes must
+// be defined when used and must yield at least the picture's pixels before the
+// data ends. The decoder would otherwise return a half-made picture.
+bool gif_codes_fill(Reader &r, uint32_t min_size, uint64_t pixels) {
+  const uint32_t clear = 1u << min_size, end = clear + 1;
+  uint16_t length[4096];
+  for (uint32_t i = 0; i < clear; ++i) length[i] = 1;
+  GifBits bits(r);
+  uint32_t size = min_size + 1, next = clear + 2;
+  int prev = -1;
+  uint64_t made = 0;
+  while (made < pixels) {
+    int code = bits.code(size);
+    if (code < 0 || static_cast<uint32_t>(code) == end) return false;
+    uint32_t c = static_cast<uint32_t>(code);
+    if (c == clear) {
+      size = min_size + 1;
+      next = clear + 2;
+      prev = -1;
+      continue;
+    }
+    if (prev < 0) {
+      if (c > clear) return false;  // the first code after a clear is a plain index
+      made += 1;
+      prev = code;
+      continue;
+    }
+    if (c > next) return false;
+    uint32_t n = c == next ? length[prev] + 1u : length[c];
+    made += n;
+    if (next < 4096) {
+      length[next] = static_cast<uint16_t>(length[prev] + 1u);
+      if (++next >= (1u << size) && size < 12) ++size;
+    }
+    prev = code;
+  }
+  return bits.finish();
 }
 
 bool gif_header(Reader &r, PictureHeader &out) {
@@ -190,9 +316,8 @@ bool gif_header(Reader &r, PictureHeader &out) {
     }
     uint8_t code_size;
     if (!r.u8(code_size) || code_size < 1 || code_size > 11) return false;
-    // The picture is whole only when its data blocks end with their terminator.
-    if (!gif_skip_blocks(r)) return false;
     if (!size_acceptable(w, hgt) || (screen_w && screen_h && !size_acceptable(screen_w, screen_h))) return false;
+    if (!gif_codes_fill(r, code_size, static_cast<uint64_t>(w) * hgt)) return false;
     out.width = w;
     out.height = hgt;
     out.colours = colours;
@@ -234,7 +359,8 @@ bool pcx_header(Reader &r, PictureHeader &out) {
     if (h[2] == 1 && (b & 0xC0) == 0xC0) {
       if (r.tell() >= data_end || !r.skip(1)) return false;
       uint32_t run = b & 0x3F;
-      need = run >= need ? 0 : need - run;
+      if (run == 0 || run > need) return false;
+      need -= run;
     } else {
       --need;
     }
@@ -242,6 +368,12 @@ bool pcx_header(Reader &r, PictureHeader &out) {
   out.width = w;
   out.height = hgt;
   out.colours = depth <= 8 ? 1u << depth : 0;
+  // The decoder drops the wrong bits of a planar row whose width is not a whole
+  // number of bytes; it is handed the row's full width and the picture cut after.
+  if (bpp == 1 && bytes_per_line * 8 > w) {
+    if (xmin + bytes_per_line * 8 - 1 > 0xFFFF || !size_acceptable(bytes_per_line * 8, hgt)) return false;
+    out.decode_width = bytes_per_line * 8;
+  }
   return true;
 }
 
@@ -256,7 +388,30 @@ bool png_header(Reader &r, PictureHeader &out) {
   if (w > 0x7FFFFFFF || hgt > 0x7FFFFFFF || !size_acceptable(w, hgt)) return false;
   // A low-depth grey picture comes back from the decoder as 256 grey levels of
   // which it uses only 2, 4 or 16.
-  if (type == 0 && depth < 8) out.colours = 1u << depth;
+  if (type == 0 && depth < 8) {
+    out.colours = 1u << depth;
+    out.grey_levels = true;
+  }
+  // With transparent entries the decoder hands an indexed or grey picture over
+  // as true colour.
+  out.indexed_source = type == 3 || (type == 0 && depth <= 8);
+  // Every chunk must lie inside the file up to the end chunk: the decoder's read
+  // callback ignores short reads, and a chunk running past the end of the file
+  // makes it read the same stale bytes forever.
+  uint64_t at = 8;
+  bool have_data = false;
+  for (;;) {
+    uint8_t c[8];
+    if (!r.seek(at) || !r.read(c, 8)) return false;
+    uint64_t length = be32(c);
+    if (length > 0x7FFFFFFF || length + 4 > r.left()) return false;
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) have_data = true;
+    if (std::memcmp(c + 4, "IEND", 4) == 0) {
+      if (!have_data) return false;
+      break;
+    }
+    at += 12 + length;
+  }
   out.width = w;
   out.height = hgt;
   return true;
@@ -314,7 +469,7 @@ bool tif_header(Reader &r, PictureHeader &out) {
   uint8_t c[2];
   if (!r.seek(ifd) || !r.read(c, 2)) return false;
   uint32_t entries = u16(c);
-  if (entries == 0 || !r.seek(ifd + 2 + 12ull * entries)) return false;
+  if (entries == 0 || !r.seek(ifd + 2 + 12ull * entries + 4)) return false;
   r.seek(ifd + 2);
   uint64_t w = 0, hgt = 0;
   uint32_t bits = 1, samples = 1, photometric = 99;

@@ -21,9 +21,15 @@ struct PictureHeader {
   // where the decoder's own palette may be larger (GIF, PCX, low-depth grey PNG);
   // 0 when the decoder's palette is to be taken as it is.
   uint32_t colours = 0;
+  // The decoder widens the file's grey levels to 256 (PNG of 1, 2 or 4 bits), so
+  // its indices are packed into a table of the levels in use.
+  bool grey_levels = false;
   // The file holds an indexed or grey picture of at most 256 levels that the
   // decoder hands over as true colour (TIFF); its colours are collected again.
   bool indexed_source = false;
+  // A width to hand the decoder in place of the file's (PCX planar rows, see
+  // there); the picture is cut back to `width`. 0: the file's own.
+  uint32_t decode_width = 0;
 };
 
 // True when the size is one the libraries decode: not empty, no side above

@@ -149,10 +149,10 @@ uint8_t index_at(const uint8_t *row, uint32_t x, Uint32 format) {
 }
 
 // An indexed surface keeps its indices when they all fit the table the file
-// announces; otherwise (a decoder that widened the indices, or a damaged file
-// using entries past its table) the entries in use are packed into a new table.
-HGLOBAL indexed_dib(SDL_Surface *s, const PictureHeader &hdr) {
-  const uint32_t w = static_cast<uint32_t>(s->w), h = static_cast<uint32_t>(s->h);
+// announces. Where the decoder widened grey levels to 256 the levels in use are
+// packed into a new table; any other index past the table is a damaged file.
+HGLOBAL indexed_dib(SDL_Surface *s, uint32_t w, const PictureHeader &hdr) {
+  const uint32_t h = static_cast<uint32_t>(s->h);
   const SDL_Palette *pal = s->format->palette;
   const Uint32 format = s->format->format;
   const auto *pixels = static_cast<const uint8_t *>(s->pixels);
@@ -182,12 +182,14 @@ HGLOBAL indexed_dib(SDL_Surface *s, const PictureHeader &hdr) {
     count = announced;
     for (uint32_t i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
     for (uint32_t i = 0; i < count; ++i) table[i] = colour_of(i);
-  } else {
+  } else if (hdr.grey_levels) {
     for (uint32_t i = 0; i < 256; ++i) {
       if (!used[i]) continue;
       map[i] = static_cast<uint8_t>(count);
       table[count++] = colour_of(i);
     }
+  } else {
+    return nullptr;
   }
   uint32_t bits = bits_for(count);
   BYTE *out = nullptr;
@@ -265,11 +267,13 @@ class RowReader {
 
 // A true-colour surface decoded from an indexed or grey file gets a table again:
 // its distinct colours in ascending order, as long as there are at most 256.
-bool gather_colours(const SDL_Surface *s, const RowReader &reader, std::vector<Rgb> &line, std::vector<Rgb> &colours) {
+bool gather_colours(const SDL_Surface *s, uint32_t w, const RowReader &reader, std::vector<Rgb> &line,
+                    std::vector<Rgb> &colours) {
   for (uint32_t y = 0; y < static_cast<uint32_t>(s->h); ++y) {
     reader.read(y, line.data());
     Rgb last = ~0u;
-    for (Rgb c : line) {
+    for (uint32_t x = 0; x < w; ++x) {
+      Rgb c = line[x];
       if (c == last) continue;
       last = c;
       auto it = std::lower_bound(colours.begin(), colours.end(), c);
@@ -281,13 +285,13 @@ bool gather_colours(const SDL_Surface *s, const RowReader &reader, std::vector<R
   return true;
 }
 
-HGLOBAL true_colour_dib(SDL_Surface *s, const PictureHeader &hdr) {
-  const uint32_t w = static_cast<uint32_t>(s->w), h = static_cast<uint32_t>(s->h);
+HGLOBAL true_colour_dib(SDL_Surface *s, uint32_t w, const PictureHeader &hdr) {
+  const uint32_t h = static_cast<uint32_t>(s->h);
   RowReader reader(s);
-  std::vector<Rgb> line(w);
+  std::vector<Rgb> line(static_cast<size_t>(s->w));
   std::vector<Rgb> colours;
   BYTE *out = nullptr;
-  if (hdr.indexed_source && gather_colours(s, reader, line, colours)) {
+  if (hdr.indexed_source && gather_colours(s, w, reader, line, colours)) {
     uint32_t bits = bits_for(static_cast<uint32_t>(colours.size()));
     Rgb table[256] = {};
     std::copy(colours.begin(), colours.end(), table);
@@ -324,12 +328,15 @@ HGLOBAL surface_to_dib(SDL_Surface *s, const PictureHeader &hdr) {
   if (!size_acceptable(static_cast<uint64_t>(std::max(s->w, 0)), static_cast<uint64_t>(std::max(s->h, 0)))) {
     return nullptr;
   }
+  // A decoder handed a wider picture than the file's gives it back cut.
+  uint32_t w = static_cast<uint32_t>(s->w);
+  if (hdr.decode_width && hdr.width < w) w = hdr.width;
   if (SDL_LockSurface(s) != 0) return nullptr;
   HGLOBAL mem = nullptr;
   if (SDL_ISPIXELFORMAT_INDEXED(s->format->format)) {
-    if (s->format->palette) mem = indexed_dib(s, hdr);
+    if (s->format->palette) mem = indexed_dib(s, w, hdr);
   } else if (s->format->BytesPerPixel >= 2) {
-    mem = true_colour_dib(s, hdr);
+    mem = true_colour_dib(s, w, hdr);
   }
   SDL_UnlockSurface(s);
   return mem;
@@ -348,16 +355,33 @@ HGLOBAL read_graphic_file(const char *path, Format own) {
     close(fd);
     return nullptr;
   }
-  FILE *fp = fdopen(fd, "rb");
-  if (!fp) {
+  std::vector<uint8_t> copy;
+  SDL_RWops *rw = nullptr;
+  if (hdr.decode_width) {
+    // Only PCX gets here: the decoder reads a copy whose header names a later
+    // last column.
+    if (st.st_size > 0x7FFFFFFF) {
+      close(fd);
+      return nullptr;
+    }
+    copy.resize(static_cast<size_t>(st.st_size));
+    bool whole = pread(fd, copy.data(), copy.size(), 0) == static_cast<ssize_t>(copy.size());
     close(fd);
-    return nullptr;
+    if (!whole) return nullptr;
+    uint32_t last = (copy[4] | (copy[5] << 8)) + hdr.decode_width - 1;
+    copy[8] = static_cast<uint8_t>(last);
+    copy[9] = static_cast<uint8_t>(last >> 8);
+    rw = SDL_RWFromConstMem(copy.data(), static_cast<int>(copy.size()));
+  } else {
+    FILE *fp = fdopen(fd, "rb");
+    if (!fp) {
+      close(fd);
+      return nullptr;
+    }
+    rw = SDL_RWFromFP(fp, SDL_TRUE);
+    if (!rw) std::fclose(fp);
   }
-  SDL_RWops *rw = SDL_RWFromFP(fp, SDL_TRUE);
-  if (!rw) {
-    std::fclose(fp);
-    return nullptr;
-  }
+  if (!rw) return nullptr;
   SDL_Surface *surface;
   {
     Quiet quiet;

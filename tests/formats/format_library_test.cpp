@@ -1,0 +1,223 @@
+// The graphic format libraries, opened as shared objects the way the program opens
+// them: their names and export, every picture of tests/data/formats/good against
+// the DIB worked out for it, and every damaged file giving 0, silently, without a
+// global block.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/registry.h"
+#include "platform/gdi/dibtypes.h"
+#include "platform/kernel/kernel.h"
+#include "tests/support/support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+typedef HGLOBAL (*ReadGraphicFile)(LPSTR);
+
+const char *const kLibraries[] = {"BMP", "GIF", "PCX", "PNG", "JPG", "JPE", "TIF", "TGA", "WEB"};
+
+std::string data_dir(const char *sub) { return std::string(MIROVANE_SOURCE_DIR) + "/tests/data/formats/" + sub; }
+
+// One library, open for the length of a test.
+class Library {
+ public:
+  explicit Library(const std::string &ext) {
+    std::string path = std::string(MIROVANE_BINARY_DIR) + "/" + ext + "LIB16.DLL";
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_) read_ = reinterpret_cast<ReadGraphicFile>(dlsym(handle_, "LIBRReadGraphicFile"));
+  }
+  ~Library() {
+    if (handle_) dlclose(handle_);
+  }
+  Library(const Library &) = delete;
+  Library &operator=(const Library &) = delete;
+
+  bool ok() const { return read_ != nullptr; }
+  HGLOBAL read(const std::string &path) const { return read_(const_cast<LPSTR>(path.c_str())); }
+  HGLOBAL read(LPSTR path) const { return read_(path); }
+
+ private:
+  void *handle_ = nullptr;
+  ReadGraphicFile read_ = nullptr;
+};
+
+// The library the program would ask for: the extension's first three letters.
+std::string library_for(const std::string &file) {
+  std::string ext = fs::path(file).extension().string().substr(1, 3);
+  std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
+  return ext;
+}
+
+std::vector<std::string> pictures(const char *sub) {
+  std::vector<std::string> out;
+  for (const auto &e : fs::directory_iterator(data_dir(sub))) {
+    if (e.path().extension() != ".dib") out.push_back(e.path().filename().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string dib_bytes(HGLOBAL mem) {
+  auto *p = static_cast<const char *>(GlobalLock(mem));
+  std::string bytes(p, GlobalSize(mem));
+  GlobalUnlock(mem);
+  return bytes;
+}
+
+// Lossy pictures may differ from their source by this much in any channel, and
+// five-bit channels by the rounding of their widening.
+const std::map<std::string, int> kTolerance = {
+    {"flat.jpg", 6}, {"flat_progressive.jpg", 6}, {"flat.webp", 12}, {"rgb555.bmp", 1}};
+
+// Compares a DIB with the expected one: header and table exactly, pixel bytes
+// within `tolerance`; names the first difference.
+::testing::AssertionResult same_dib(const std::string &actual, const std::string &expected, int tolerance) {
+  if (actual.size() < sizeof(BITMAPINFOHEADER) || actual.size() != expected.size()) {
+    return ::testing::AssertionFailure() << "size " << actual.size() << ", expected " << expected.size();
+  }
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, expected.data(), sizeof h);
+  size_t bits_at = h.biSize + 4 * h.biClrUsed;
+  size_t stride = (h.biWidth * h.biBitCount + 31) / 32 * 4;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    int diff = std::abs(static_cast<unsigned char>(actual[i]) - static_cast<unsigned char>(expected[i]));
+    if (diff == 0 || (i >= bits_at && diff <= tolerance)) continue;
+    auto fail = ::testing::AssertionFailure();
+    fail << "byte " << i << " is " << int(static_cast<unsigned char>(actual[i])) << ", expected "
+         << int(static_cast<unsigned char>(expected[i]));
+    if (i < sizeof h) return fail << " (header)";
+    if (i < bits_at) return fail << " (table entry " << (i - h.biSize) / 4 << ")";
+    return fail << " (DIB row " << (i - bits_at) / stride << " from the bottom, byte " << (i - bits_at) % stride
+                << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(FormatLibraries, EveryLibraryLiesBesideTheProgramAndExportsTheEntry) {
+  for (const char *ext : kLibraries) {
+    std::string name = std::string(ext) + "LIB16.DLL";
+    EXPECT_TRUE(fs::is_regular_file(std::string(MIROVANE_BINARY_DIR) + "/" + name)) << name;
+    EXPECT_TRUE(Library(ext).ok()) << name << ": " << dlerror();
+  }
+}
+
+TEST(FormatLibraries, EveryGoodPictureBecomesItsDib) {
+  std::vector<std::string> files = pictures("good");
+  ASSERT_GT(files.size(), 30u);
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    Library lib(library_for(file));
+    ASSERT_TRUE(lib.ok());
+    HGLOBAL mem = lib.read(data_dir("good/") + file);
+    ASSERT_NE(mem, nullptr);
+    auto tolerance = kTolerance.find(file);
+    EXPECT_TRUE(same_dib(dib_bytes(mem), mirotest::read_file(data_dir("good/") + file + ".dib"),
+                         tolerance == kTolerance.end() ? 0 : tolerance->second));
+    EXPECT_EQ(GlobalFree(mem), nullptr);
+  }
+}
+
+// A file is read by its magic whatever library it is handed to, so a PNG named
+// .GIF still shows; files without a magic (TGA, PCX) only by their own library.
+TEST(FormatLibraries, MagicDecidesTheFormatWhicheverLibraryReads) {
+  for (const char *ext : kLibraries) {
+    Library lib(ext);
+    ASSERT_TRUE(lib.ok());
+    for (const std::string &file : pictures("good")) {
+      SCOPED_TRACE(std::string(ext) + " reading " + file);
+      HGLOBAL mem = lib.read(data_dir("good/") + file);
+      std::string own = library_for(file);
+      if (own == "TGA" || own == "PCX") {
+        EXPECT_EQ(mem != nullptr, own == ext);
+      } else {
+        EXPECT_NE(mem, nullptr);
+      }
+      if (mem) GlobalFree(mem);
+    }
+  }
+}
+
+TEST(FormatLibraries, DamagedFilesGiveZeroSilentlyAndAllocateNothing) {
+  std::vector<std::string> files = pictures("damaged");
+  ASSERT_GT(files.size(), 100u);
+  std::string dir = mirotest::windows_dir();
+  std::vector<std::string> paths = {dir, dir + "/missing.png", dir + "/", ""};
+  for (const std::string &f : files) paths.push_back(data_dir("damaged/") + f);
+  for (const char *ext : kLibraries) {
+    Library lib(ext);
+    ASSERT_TRUE(lib.ok());
+    testing::internal::CaptureStderr();
+    for (const std::string &path : paths) {
+      HGLOBAL mem = lib.read(path);
+      EXPECT_EQ(mem, nullptr) << ext << "LIB16.DLL gave a picture for " << path;
+      if (mem) GlobalFree(mem);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << ext << "LIB16.DLL";
+  }
+  EXPECT_EQ(plat::test::calls_made(plat::Call::GlobalAlloc), 0);
+}
+
+TEST(FormatLibraries, NullPathGivesZero) {
+  Library lib("PNG");
+  EXPECT_EQ(lib.read(static_cast<LPSTR>(nullptr)), nullptr);
+  EXPECT_EQ(reinterpret_cast<ReadGraphicFile>(dlsym(RTLD_DEFAULT, "LIBRReadGraphicFile")), nullptr)
+      << "the entry is local to each library";
+}
+
+// Sizes past the limits are refused from the header: the decoder never runs, so
+// the process never touches the hundreds of megabytes such a picture would need.
+TEST(FormatLibraries, OversizedHeadersAreRefusedBeforeDecoding) {
+  rusage before;
+  getrusage(RUSAGE_SELF, &before);
+  for (const std::string &file : pictures("damaged")) {
+    if (file.rfind("huge_", 0) != 0) continue;
+    SCOPED_TRACE(file);
+    Library lib(library_for(file));
+    EXPECT_EQ(lib.read(data_dir("damaged/") + file), nullptr);
+  }
+  rusage after;
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak memory grew by " << after.ru_maxrss -
+                                                                     before.ru_maxrss << " KiB";
+  EXPECT_EQ(plat::test::calls_made(plat::Call::GlobalAlloc), 0);
+}
+
+TEST(FormatLibraries, FailedAllocationOrLockGivesZeroAndLeavesNothing) {
+  Library lib("BMP");
+  std::string file = data_dir("good/rgb.bmp");
+  plat::test::fail_nth(plat::Call::GlobalAlloc, 1);
+  EXPECT_EQ(lib.read(file), nullptr);
+  plat::test::fail_nth(plat::Call::GlobalLock, 1);
+  EXPECT_EQ(lib.read(file), nullptr);
+  HGLOBAL mem = lib.read(file);
+  EXPECT_NE(mem, nullptr) << "the library recovers once memory is there";
+  GlobalFree(mem);
+}
+
+// The program's way: a bare name found beside the executable whatever its case,
+// the entry called, the library freed at once; the block outlives the library.
+TEST(FormatLibraries, LoadedByTheLayerTheBlockOutlivesTheLibrary) {
+  HINSTANCE lib = LoadLibrary("gifLib16.dll");
+  ASSERT_GE(reinterpret_cast<uintptr_t>(lib), 32u);
+  auto read = reinterpret_cast<ReadGraphicFile>(GetProcAddress(lib, "LIBRReadGraphicFile"));
+  ASSERT_NE(read, nullptr);
+  std::string path = data_dir("good/two.gif");
+  HGLOBAL mem = read(path.data());
+  FreeLibrary(lib);
+  ASSERT_NE(mem, nullptr);
+  EXPECT_TRUE(same_dib(dib_bytes(mem), mirotest::read_file(data_dir("good/two.gif.dib")), 0));
+  GlobalFree(mem);
+}
+
+}  // namespace
