@@ -17,7 +17,6 @@ namespace plat::backend {
 namespace {
 
 volatile std::sig_atomic_t signalled = 0;
-long frames_written = 0;
 
 void on_signal(int) { signalled = 1; }
 
@@ -168,12 +167,10 @@ class Headless : public Backend {
     std::error_code ec;
     if (!last_frame_.empty() && sig == last_signature_ &&
         std::filesystem::copy_file(last_frame_, path, std::filesystem::copy_options::overwrite_existing, ec)) {
-      ++frames_written;
       return;
     }
     gdi::compose_screen();
     if (gdi::write_png(gdi::screen_surface(), path)) {
-      ++frames_written;
       last_frame_ = path;
       last_signature_ = sig;
     } else if (!write_failed_) {
@@ -214,7 +211,5 @@ class Headless : public Backend {
 std::unique_ptr<Backend> make_headless(const HeadlessOptions &options) {
   return std::make_unique<Headless>(options);
 }
-
-long headless_frames_written() { return frames_written; }
 
 }  // namespace plat::backend

@@ -41,7 +41,4 @@ struct HeadlessOptions {
 
 std::unique_ptr<Backend> make_headless(const HeadlessOptions &options);
 
-// Frames the headless backend has written so far (for tests and reports).
-long headless_frames_written();
-
 }  // namespace plat::backend
