@@ -1,9 +1,11 @@
-// Password encoding: two guarded XOR passes over the upper-cased text, so that the
-// stored form never holds a character that would break a profile line.
+// Password protection: the gate the saver closes through, and the encoding: two
+// guarded XOR passes over the upper-cased text, so that the stored form never
+// holds a character that would break a profile line.
 #include "shell/password.h"
 
 #include <cstring>
 
+#include "config/configfile.h"
 #include "platform/kernel/kernel.h"
 
 void XORPROC(uint8_t value, uint8_t *character) {
@@ -47,4 +49,15 @@ void ENCRYPT(char *text) {
     buffer[i] = ch;
   }
   memcpy(text, buffer, n + 1);
+}
+
+char szPassword[21] = "";
+
+int DLGGETPASSWORD(void) {
+  if (bPassword == 0) return 1;
+  GetPrivateProfileString("ScreenSaver", "Password", "", szPassword, sizeof(szPassword), "CONTROL.INI");
+  if (szPassword[0] == 0) return 1;
+  // The enter-password dialog is not built yet. It counts as a dialog that
+  // failed to open: the show goes on.
+  return 0;
 }

@@ -1,4 +1,5 @@
-// Password protection: the shared encoding of CONTROL.INI passwords.
+// Password protection: the gate the saver closes through, and the shared
+// encoding of CONTROL.INI passwords.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +10,10 @@
 
 void XORPROC(uint8_t value, uint8_t *character);
 void ENCRYPT(char *text);
+
+// The encoded password as last read from CONTROL.INI; empty when none is stored.
+extern char szPassword[21];
+
+// 1 when the saver may close: protection is off, no password is stored, or the
+// right password was typed. Anything else keeps the show going.
+int DLGGETPASSWORD(void);

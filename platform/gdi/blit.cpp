@@ -192,7 +192,7 @@ bool make_rop(DWORD code, Format format, uint32_t pattern, Rop *rop) {
 
 void fill_rect(Surface &dst, const RECT &r, const Rop &rop) {
   if (r.left >= r.right || r.top >= r.bottom) return;
-  ++dst.version;
+  dst.touch(r.left, r.top, r.right, r.bottom);
   if (dst.format == Format::Xrgb32)
     fill_rows<uint32_t>(dst, r, rop);
   else
@@ -211,7 +211,7 @@ void blit(Surface &dst, int dx, int dy, int w, int h, const Surface &src, int sx
     if (tmp) blit(dst, dx, dy, w, h, *tmp, 0, 0, rop);
     return;
   }
-  ++dst.version;
+  dst.touch(dx, dy, dx + w, dy + h);
   if (dst.format == Format::Xrgb32)
     blit_rows<uint32_t>(dst, dx, dy, w, h, src, sx, sy, rop);
   else
@@ -246,7 +246,10 @@ void stretch(Surface &dst, const Surface &src, const StretchJob &job, const Rop 
     stretch(dst, *tmp, shifted, rop);
     return;
   }
-  ++dst.version;
+  {
+    const RECT &d = job.dst_rect, &c = job.clip;
+    dst.touch(std::max(d.left, c.left), std::max(d.top, c.top), std::min(d.right, c.right), std::min(d.bottom, c.bottom));
+  }
   if (dst.format == Format::Xrgb32)
     stretch_rows<uint32_t>(dst, src, job, rop);
   else

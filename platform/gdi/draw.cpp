@@ -206,7 +206,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
     reinterpret_cast<uint32_t *>(s.row(static_cast<int>(dy)))[dx] = p;
   else
     s.row(static_cast<int>(dy))[dx] = static_cast<uint8_t>(p);
-  ++s.version;
+  s.touch(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dx) + 1, static_cast<int>(dy) + 1);
   return pixel_colour(s.format, p);
 }
 

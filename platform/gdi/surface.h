@@ -26,11 +26,31 @@ struct Surface {
   size_t stride = 0;    // bytes from one row to the next
   uint8_t *bits = nullptr;
   uint64_t version = 0;  // bumped by every drawing call that may change a pixel
+  // The bounding box of what was drawn since the presenter last took it (empty:
+  // nothing, or not known when only `version` moved).
+  RECT changed{0, 0, 0, 0};
   std::unique_ptr<uint8_t[]> store;
 
   int bytes_per_pixel() const { return format == Format::Xrgb32 ? 4 : 1; }
   uint8_t *row(int y) { return bits + static_cast<size_t>(y) * stride; }
   const uint8_t *row(int y) const { return bits + static_cast<size_t>(y) * stride; }
+  // Records a drawing call on the rectangle (clipped to the surface).
+  void touch(int left, int top, int right, int bottom) {
+    ++version;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right > width) right = width;
+    if (bottom > height) bottom = height;
+    if (left >= right || top >= bottom) return;
+    if (changed.left >= changed.right) {
+      changed = RECT{left, top, right, bottom};
+      return;
+    }
+    if (left < changed.left) changed.left = left;
+    if (top < changed.top) changed.top = top;
+    if (right > changed.right) changed.right = right;
+    if (bottom > changed.bottom) changed.bottom = bottom;
+  }
   // The pixel value at (x, y); no bounds check.
   uint32_t pixel(int x, int y) const {
     return format == Format::Xrgb32 ? reinterpret_cast<const uint32_t *>(row(y))[x] : row(y)[x];

@@ -1,0 +1,1060 @@
+// Window classes and windows: creation and destruction, geometry, visibility,
+// activation and focus, and what needs painting. Every top-level window has a
+// surface of its own from the GDI; child windows draw into their top-level
+// window's surface, at their place in it.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "platform/backend/backend.h"
+#include "platform/core/handles.h"
+#include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/gdi/surface.h"
+#include "platform/kernel/internal.h"
+#include "platform/user/internal.h"
+
+namespace plat::user {
+namespace {
+
+struct WndClass {
+  std::string name;
+  std::string menu;
+  WNDCLASS wc{};
+  int windows = 0;  // live windows made from it
+};
+
+struct Window {
+  WndClass *cls = nullptr;
+  WNDPROC proc = nullptr;
+  std::string title;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // top-level windows only
+  RECT rect{};            // top-level: screen coordinates; child: the parent's client coordinates
+  HMENU menu = nullptr;   // a child's id
+  HINSTANCE instance = nullptr;
+  std::vector<HWND> children;  // oldest (bottom-most) first
+  std::vector<uint8_t> extra;
+  bool has_update = false;
+  RECT update{};  // client coordinates
+  bool erase = false;
+  const RECT *erasing = nullptr;  // the part being erased during BeginPaint
+  bool destroying = false;
+};
+
+// Window handles fit in 16 bits because WM_COMMAND and WM_CTLCOLOR carry them in
+// one word of lParam.
+using WindowTable = HandleTable<Window, 10, 16>;
+
+WindowTable &table() {
+  static WindowTable t;
+  return t;
+}
+
+std::vector<std::unique_ptr<WndClass>> &classes() {
+  static std::vector<std::unique_ptr<WndClass>> c;
+  return c;
+}
+
+std::vector<HWND> &top_order() {  // bottom-most first
+  static std::vector<HWND> order;
+  return order;
+}
+
+HWND active = nullptr;
+HWND focus = nullptr;
+HWND capture = nullptr;
+
+size_t live_windows() { return table().live(); }
+size_t live_classes() { return classes().size(); }
+
+Window *W(HWND h) { return table().get(from_handle(h)); }
+
+WPARAM hw(HWND h) { return static_cast<WPARAM>(from_handle(h)); }
+
+bool same_name(const std::string &a, const char *b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+WndClass *find_class(const char *name) {
+  if (!name || IS_INTRESOURCE(name)) return nullptr;
+  for (auto &c : classes())
+    if (same_name(c->name, name)) return c.get();
+  return nullptr;
+}
+
+bool empty_rect(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT intersect_rect(const RECT &a, const RECT &b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return empty_rect(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+RECT union_rect(const RECT &a, const RECT &b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+RECT offset_rect(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+int width_of(const Window &w) { return w.rect.right - w.rect.left; }
+int height_of(const Window &w) { return w.rect.bottom - w.rect.top; }
+RECT client_of(const Window &w) { return RECT{0, 0, width_of(w), height_of(w)}; }
+
+// Screen position of a window's client origin. Windows have no non-client area
+// here: a caption or frame is the backend's business.
+POINT client_origin(HWND h) {
+  POINT p{0, 0};
+  for (Window *w = W(h); w; w = W(w->parent)) {
+    p.x += w->rect.left;
+    p.y += w->rect.top;
+    if (!(w->style & WS_CHILD)) break;
+  }
+  return p;
+}
+
+// Whether a window and all its parents are visible.
+bool shown(HWND h) {
+  for (Window *w = W(h); w; w = W(w->parent)) {
+    if (!(w->style & WS_VISIBLE)) return false;
+    if (!(w->style & WS_CHILD)) return true;
+  }
+  return false;
+}
+
+void notify_backend(HWND h) {
+  if (is_top_level(h)) backend::current().window_changed(h);
+}
+
+// Raises a top-level window and, above it, the windows it owns.
+void raise(HWND h) {
+  auto &order = top_order();
+  auto it = std::find(order.begin(), order.end(), h);
+  if (it == order.end()) return;
+  order.erase(it);
+  order.push_back(h);
+  gdi::raise_window(h);
+  notify_backend(h);
+  std::vector<HWND> owned;
+  for (HWND o : order)
+    if (Window *w = W(o); w && w->owner == h) owned.push_back(o);
+  for (HWND o : owned) raise(o);
+}
+
+void invalidate(HWND h, const RECT *rc, bool erase);
+
+// Marks the part of the parent that a child covered as needing a repaint.
+void invalidate_under(HWND child) {
+  Window *w = W(child);
+  if (!w || !(w->style & WS_CHILD)) return;
+  RECT r = w->rect;
+  invalidate(w->parent, &r, true);
+}
+
+void invalidate(HWND h, const RECT *rc, bool erase) {
+  Window *w = W(h);
+  if (!w) return;
+  RECT r = rc ? intersect_rect(*rc, client_of(*w)) : client_of(*w);
+  if (empty_rect(r)) return;
+  w->update = w->has_update ? union_rect(w->update, r) : r;
+  w->has_update = true;
+  if (erase) w->erase = true;
+  // Children are drawn over by their parent, so whatever of them lies in the
+  // area must be painted again after it.
+  std::vector<HWND> kids = w->children;
+  for (HWND k : kids) {
+    Window *c = W(k);
+    if (!c || !(c->style & WS_VISIBLE)) continue;
+    RECT part = intersect_rect(r, c->rect);
+    if (empty_rect(part)) continue;
+    RECT local = offset_rect(part, -c->rect.left, -c->rect.top);
+    invalidate(k, &local, true);
+  }
+}
+
+// Erases a window that has just been shown, so that it shows its background at
+// once even when its owner is busy; WM_PAINT follows from the queue.
+void erase_now(HWND h) {
+  Window *w = W(h);
+  if (!w || !w->erase) return;
+  HDC dc = GetDC(h);
+  if (!dc) return;
+  LRESULT erased = SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  ReleaseDC(h, dc);
+  if ((w = W(h)) && erased) w->erase = false;
+}
+
+HWND set_active(HWND h, int state);
+
+// The window to activate when `leaving` goes: its owner if that can take it,
+// else the top-most visible enabled top-level window.
+HWND successor(HWND leaving) {
+  Window *l = W(leaving);
+  if (l && l->owner && l->owner != leaving) {
+    Window *o = W(l->owner);
+    if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) && !o->destroying) return l->owner;
+  }
+  auto order = top_order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (*it == leaving) continue;
+    Window *w = W(*it);
+    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying) return *it;
+  }
+  return nullptr;
+}
+
+HWND set_focus(HWND h) {
+  HWND old = focus;
+  if (old == h) return old;
+  focus = h;
+  if (old && W(old)) SendMessage(old, WM_KILLFOCUS, hw(h), 0);
+  if (h && focus == h && W(h)) SendMessage(h, WM_SETFOCUS, hw(old), 0);
+  return old;
+}
+
+HWND set_active(HWND h, int state) {
+  HWND old = active;
+  if (old == h) return old;
+  active = h;
+  if (old && W(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(from_handle(h), 0));
+  if (h && active == h && W(h)) {
+    raise(h);
+    SendMessage(h, WM_ACTIVATE, static_cast<WPARAM>(state), MAKELPARAM(from_handle(old), 0));
+  }
+  // The focus stays only inside the active window.
+  if (focus && (!active || !is_descendant(focus, active))) set_focus(nullptr);
+  return old;
+}
+
+// Takes activation and focus away from a window that is hidden or going.
+void leave(HWND h) {
+  if (capture && is_descendant(capture, h)) capture = nullptr;
+  if (active && is_descendant(active, h)) set_active(successor(h), WA_ACTIVE);
+  if (focus && is_descendant(focus, h)) set_focus(nullptr);
+}
+
+void set_visible(HWND h, bool visible) {
+  Window *w = W(h);
+  if (!w) return;
+  if (visible)
+    w->style |= WS_VISIBLE;
+  else
+    w->style &= ~WS_VISIBLE;
+  if (!(w->style & WS_CHILD)) {
+    gdi::set_window_visible(h, visible);
+    notify_backend(h);
+  }
+}
+
+// Windows synthesise a mouse move when a window appears under the cursor, so
+// that it learns where the cursor is.
+void nudge_cursor(HWND h) {
+  POINT p = cursor_position();
+  HWND under = window_at(p.x, p.y);
+  if (under && is_descendant(under, h)) input_mouse_move(p.x, p.y);
+}
+
+void show(HWND h, bool activate) {
+  set_visible(h, true);
+  Window *w = W(h);
+  if (!w) return;
+  invalidate(h, nullptr, true);
+  if (!(w->style & WS_CHILD)) {
+    erase_now(h);
+    if (activate && !(W(h) && (W(h)->style & WS_DISABLED))) set_active(h, WA_ACTIVE);
+  }
+  if (W(h)) nudge_cursor(h);
+}
+
+void hide(HWND h) {
+  Window *w = W(h);
+  if (!w) return;
+  bool child = w->style & WS_CHILD;
+  set_visible(h, false);
+  if (child) invalidate_under(h);
+  leave(h);
+}
+
+void send_destroy(HWND h) {
+  if (!W(h)) return;
+  SendMessage(h, WM_DESTROY, 0, 0);
+  Window *w = W(h);
+  if (!w) return;
+  std::vector<HWND> kids = w->children;
+  for (HWND k : kids) {
+    if (Window *c = W(k)) c->destroying = true;
+    send_destroy(k);
+  }
+}
+
+void free_window(HWND h) {
+  Window *w = W(h);
+  if (!w) return;
+  std::vector<HWND> kids = w->children;
+  for (HWND k : kids) free_window(k);
+  SendMessage(h, WM_NCDESTROY, 0, 0);
+  if (!(w = W(h))) return;
+  kill_window_timers(h);
+  purge_window_messages(h);
+  if (capture == h) capture = nullptr;
+  if (focus == h) focus = nullptr;
+  if (active == h) active = nullptr;
+  if (w->style & WS_CHILD) {
+    if (Window *p = W(w->parent)) p->children.erase(std::remove(p->children.begin(), p->children.end(), h), p->children.end());
+  } else {
+    auto &order = top_order();
+    order.erase(std::remove(order.begin(), order.end(), h), order.end());
+    gdi::destroy_window_surface(h);
+    backend::current().window_destroyed(h);
+    // Owned windows that outlived their owner (destroyed first, normally) lose it.
+    for (HWND o : order)
+      if (Window *ow = W(o); ow && ow->owner == h) ow->owner = nullptr;
+  }
+  --w->cls->windows;
+  table().remove(from_handle(h));
+}
+
+// The area hook of the GDI: where a window's DC draws. Windows that the window
+// manager does not know (surfaces made directly, as GDI tests do) draw over
+// their whole surface.
+bool window_area(HWND h, gdi::WindowArea *area) {
+  Window *w = W(h);
+  if (!w) {
+    gdi::Surface *s = gdi::window_surface(h);
+    if (!s) return false;
+    area->top = h;
+    area->client = RECT{0, 0, s->width, s->height};
+    return true;
+  }
+  HWND top = top_level_of(h);
+  Window *t = W(top);
+  if (!t) return false;
+  POINT o = client_origin(h), to = client_origin(top);
+  area->top = top;
+  area->client = RECT{o.x - to.x, o.y - to.y, o.x - to.x + width_of(*w), o.y - to.y + height_of(*w)};
+  return true;
+}
+
+// The paint hook: BeginPaint takes the window's update area, erases it when it
+// was invalidated with erasing, and validates it.
+void paint_bracket(HWND h, PAINTSTRUCT *ps, bool begin) {
+  if (!begin) return;
+  Window *w = W(h);
+  if (!w) return;
+  RECT update = w->has_update ? w->update : RECT{0, 0, 0, 0};
+  bool erase = w->erase;
+  w->has_update = false;
+  w->erase = false;
+  w->update = RECT{};
+  ps->rcPaint = update;
+  ps->fErase = FALSE;
+  if (erase && !empty_rect(update)) {
+    w->erasing = &update;
+    LRESULT erased = SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
+    if ((w = W(h))) w->erasing = nullptr;
+    ps->fErase = erased ? FALSE : TRUE;
+  }
+}
+
+const bool installed = [] {
+  register_counter(Kind::Window, live_windows);
+  register_counter(Kind::WindowClass, live_classes);
+  gdi::set_window_area_hook(window_area);
+  gdi::set_paint_hook(paint_bracket);
+  return true;
+}();
+
+// Icons loaded from the program's resources; a handle is its index + 1.
+struct Icon {
+  int id;
+  const unsigned char *data;
+  size_t size;
+};
+std::vector<Icon> &icons() {
+  static std::vector<Icon> i;
+  return i;
+}
+
+void fill_with_class_brush(HWND h, HDC dc, const RECT &rc) {
+  Window *w = W(h);
+  if (!w || !dc) return;
+  HBRUSH brush = w->cls->wc.hbrBackground;
+  uintptr_t v = reinterpret_cast<uintptr_t>(brush);
+  // A system colour index + 1 in place of a brush, as Windows allows.
+  if (v != 0 && v <= COLOR_BTNHIGHLIGHT + 1) {
+    HBRUSH made = CreateSolidBrush(GetSysColor(static_cast<int>(v - 1)));
+    if (made) {
+      FillRect(dc, &rc, made);
+      DeleteObject(made);
+    }
+    return;
+  }
+  FillRect(dc, &rc, brush);
+}
+
+}  // namespace
+
+// ---- Internal interface ----
+
+bool window_info(HWND h, WindowInfo *info) {
+  Window *w = W(h);
+  if (!w || !info) return false;
+  info->window = h;
+  GetWindowRect(h, &info->rect);
+  info->style = w->style;
+  info->ex_style = w->ex_style;
+  info->owner = w->owner;
+  info->visible = w->style & WS_VISIBLE;
+  info->enabled = !(w->style & WS_DISABLED);
+  info->title = w->title;
+  info->icon = w->cls->wc.hIcon;
+  return true;
+}
+
+std::vector<HWND> top_level_windows() { return top_order(); }
+
+HWND main_window() {
+  HWND best = nullptr;
+  uint32_t best_slot = 0;
+  // Slots are handed out in creation order until one is reused; the oldest live
+  // top-level window is the one created first among those alive.
+  table().for_each([&](uint32_t v, Window &w) {
+    if (w.style & WS_CHILD || w.destroying) return;
+    uint32_t slot = v & WindowTable::kMaxSlots;
+    if (!best || slot < best_slot) best = to_handle<HWND>(v), best_slot = slot;
+  });
+  return best;
+}
+
+bool is_top_level(HWND h) {
+  Window *w = W(h);
+  return w && !(w->style & WS_CHILD);
+}
+
+HWND top_level_of(HWND h) {
+  Window *w = W(h);
+  while (w && (w->style & WS_CHILD)) {
+    h = w->parent;
+    w = W(h);
+  }
+  return w ? h : nullptr;
+}
+
+bool is_descendant(HWND h, HWND ancestor) {
+  for (Window *w = W(h); w; w = W(w->parent)) {
+    if (h == ancestor) return true;
+    if (!(w->style & WS_CHILD)) return false;
+    h = w->parent;
+  }
+  return false;
+}
+
+std::vector<HWND> child_windows(HWND parent) {
+  Window *w = W(parent);
+  return w ? w->children : std::vector<HWND>{};
+}
+
+HWND window_at(int x, int y) {
+  auto order = top_order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Window *w = W(*it);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    if (x < w->rect.left || x >= w->rect.right || y < w->rect.top || y >= w->rect.bottom) continue;
+    HWND h = *it;
+    // Descend into the top-most visible child holding the point; a disabled
+    // child leaves the input to its parent.
+    for (;;) {
+      POINT o = client_origin(h);
+      HWND next = nullptr;
+      std::vector<HWND> kids = W(h)->children;
+      for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
+        Window *c = W(*k);
+        if (!c || !(c->style & WS_VISIBLE)) continue;
+        int cx = x - o.x, cy = y - o.y;
+        if (cx < c->rect.left || cx >= c->rect.right || cy < c->rect.top || cy >= c->rect.bottom) continue;
+        if (!(c->style & WS_DISABLED)) next = *k;
+        break;
+      }
+      if (!next) return h;
+      h = next;
+    }
+  }
+  return nullptr;
+}
+
+bool needs_paint(HWND h) {
+  Window *w = W(h);
+  return w && w->has_update && shown(h);
+}
+
+HWND next_window_to_paint(HWND filter) {
+  std::vector<HWND> stack;
+  auto order = top_order();
+  for (HWND top : order) {
+    stack.assign(1, top);
+    while (!stack.empty()) {
+      HWND h = stack.back();
+      stack.pop_back();
+      Window *w = W(h);
+      if (!w || !(w->style & WS_VISIBLE)) continue;
+      if (w->has_update && (!filter || is_descendant(h, filter))) return h;
+      for (auto k = w->children.rbegin(); k != w->children.rend(); ++k) stack.push_back(*k);
+    }
+  }
+  return nullptr;
+}
+
+WNDPROC window_proc(HWND h) {
+  Window *w = W(h);
+  return w ? w->proc : nullptr;
+}
+
+UINT class_style(HWND h) {
+  Window *w = W(h);
+  return w ? w->cls->wc.style : 0;
+}
+
+bool icon_data(HICON icon, const uint8_t **data, size_t *size) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(icon);
+  if (v == 0 || v > icons().size()) return false;
+  *data = icons()[v - 1].data;
+  *size = icons()[v - 1].size;
+  return true;
+}
+
+void deactivate_application() { set_active(nullptr, WA_INACTIVE); }
+
+void activate_from_outside(HWND h) {
+  HWND top = top_level_of(h);
+  Window *w = W(top);
+  if (!w || !(w->style & WS_VISIBLE) || active) return;
+  // A disabled window (the owner of a modal dialog) hands the activation to the
+  // enabled window it owns.
+  if (w->style & WS_DISABLED) {
+    HWND pick = nullptr;
+    for (HWND o : top_order())
+      if (Window *ow = W(o); ow && ow->owner == top && (ow->style & WS_VISIBLE) && !(ow->style & WS_DISABLED)) pick = o;
+    if (!pick) return;
+    top = pick;
+  }
+  set_active(top, WA_ACTIVE);
+}
+
+void activate_by_click(HWND top) {
+  Window *w = W(top);
+  if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || active == top) return;
+  set_active(top, WA_CLICKACTIVE);
+}
+
+}  // namespace plat::user
+
+using namespace plat::user;
+
+// ---- Classes ----
+
+ATOM RegisterClass(const WNDCLASS *wc) {
+  if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName)
+    return 0;
+  if (find_class(wc->lpszClassName)) return 0;
+  if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbWndExtra > 1024 || classes().size() >= 0xBFFF) return 0;
+  auto c = std::make_unique<WndClass>();
+  c->name = wc->lpszClassName;
+  c->wc = *wc;
+  if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c->menu = wc->lpszMenuName;
+  c->wc.lpszClassName = c->name.c_str();
+  c->wc.lpszMenuName = IS_INTRESOURCE(wc->lpszMenuName) ? wc->lpszMenuName : c->menu.c_str();
+  classes().push_back(std::move(c));
+  // Atoms of registered strings live in 0xC000..0xFFFF.
+  return static_cast<ATOM>(0xC000 + classes().size() - 1);
+}
+
+BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
+  WndClass *c = find_class(name);
+  if (!c || c->windows > 0) return FALSE;
+  auto &all = classes();
+  all.erase(std::find_if(all.begin(), all.end(), [&](const auto &p) { return p.get() == c; }));
+  return TRUE;
+}
+
+// ---- Windows ----
+
+HWND CreateWindow(LPCSTR cls, LPCSTR name, DWORD style, int x, int y, int width, int height, HWND parent,
+                  HMENU menu, HINSTANCE instance, LPVOID param) {
+  return CreateWindowEx(0, cls, name, style, x, y, width, height, parent, menu, instance, param);
+}
+
+HWND CreateWindowEx(DWORD ex_style, LPCSTR cls_name, LPCSTR name, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  if (plat::fault_hit(plat::Call::CreateWindow)) return nullptr;
+  WndClass *cls = find_class(cls_name);
+  if (!cls) return nullptr;
+  const bool child = style & WS_CHILD;
+  if (child && !W(parent)) return nullptr;
+  if (!child && parent && !W(parent)) return nullptr;
+  if (x == CW_USEDEFAULT) x = y = 0;
+  if (width == CW_USEDEFAULT) {
+    width = plat::settings().screen_width * 3 / 4;
+    height = plat::settings().screen_height * 3 / 4;
+  }
+  width = std::clamp(width, 0, 32767);
+  height = std::clamp(height, 0, 32767);
+
+  Window w;
+  w.cls = cls;
+  w.proc = cls->wc.lpfnWndProc;
+  w.title = name ? name : "";
+  w.style = style & ~WS_VISIBLE;
+  w.ex_style = ex_style;
+  if (child)
+    w.parent = parent;
+  else
+    w.owner = parent ? top_level_of(parent) : nullptr;
+  w.rect = RECT{x, y, x + width, y + height};
+  w.menu = menu;
+  w.instance = instance;
+  w.extra.assign(static_cast<size_t>(cls->wc.cbWndExtra), 0);
+  uint32_t v = table().add(std::move(w));
+  if (!v) return nullptr;
+  HWND h = plat::to_handle<HWND>(v);
+  ++cls->windows;
+  if (child) {
+    W(parent)->children.push_back(h);
+  } else {
+    if (!plat::gdi::create_window_surface(h, std::max(width, 1), std::max(height, 1))) {
+      --cls->windows;
+      table().remove(v);
+      return nullptr;
+    }
+    plat::gdi::set_window_position(h, x, y);
+    plat::gdi::set_window_visible(h, false);
+    top_order().push_back(h);
+    plat::backend::current().window_created(h);
+  }
+
+  CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), name, cls_name,
+                  ex_style};
+  if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    if (Window *cw = W(h)) cw->destroying = true;
+    free_window(h);
+    return nullptr;
+  }
+  if (SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  if (!W(h)) return nullptr;
+  SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  if (!W(h)) return nullptr;
+  SendMessage(h, WM_MOVE, 0, MAKELPARAM(x, y));
+  if (!W(h)) return nullptr;
+  if (style & WS_VISIBLE) {
+    SendMessage(h, WM_SHOWWINDOW, TRUE, 0);
+    if (W(h)) show(h, !child);
+  }
+  return W(h) ? h : nullptr;
+}
+
+BOOL DestroyWindow(HWND h) {
+  Window *w = W(h);
+  if (!w) return FALSE;
+  if (w->destroying) return TRUE;
+  w->destroying = true;
+  // Windows it owns go first.
+  auto order = top_order();
+  for (HWND o : order)
+    if (Window *ow = W(o); ow && ow->owner == h && o != h) DestroyWindow(o);
+  if (!(w = W(h))) return TRUE;
+  if (w->style & WS_VISIBLE) {
+    set_visible(h, false);
+    if (w->style & WS_CHILD) invalidate_under(h);
+  }
+  leave(h);
+  send_destroy(h);
+  free_window(h);
+  return TRUE;
+}
+
+BOOL IsWindow(HWND h) { return W(h) != nullptr; }
+
+BOOL IsWindowVisible(HWND h) { return shown(h); }
+
+BOOL IsWindowEnabled(HWND h) {
+  Window *w = W(h);
+  return w && !(w->style & WS_DISABLED);
+}
+
+BOOL EnableWindow(HWND h, BOOL enable) {
+  Window *w = W(h);
+  if (!w) return FALSE;
+  BOOL was_disabled = (w->style & WS_DISABLED) != 0;
+  if (was_disabled == !enable) return was_disabled;
+  if (enable) {
+    w->style &= ~WS_DISABLED;
+  } else {
+    w->style |= WS_DISABLED;
+    if (focus && is_descendant(focus, h)) set_focus(nullptr);
+    if (capture && is_descendant(capture, h)) capture = nullptr;
+  }
+  SendMessage(h, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  notify_backend(h);
+  return was_disabled;
+}
+
+HWND GetParent(HWND h) {
+  Window *w = W(h);
+  if (!w) return nullptr;
+  return (w->style & WS_CHILD) ? w->parent : w->owner;
+}
+
+LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window *w = W(h);
+  if (!w) return 0;
+  switch (message) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(h);
+      return 0;
+    case WM_ERASEBKGND: {
+      if (!w->cls->wc.hbrBackground) return 0;
+      RECT rc = w->erasing ? *w->erasing : client_of(*w);
+      fill_with_class_brush(h, reinterpret_cast<HDC>(wParam), rc);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (BeginPaint(h, &ps)) EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) SetFocus(h);
+      return 0;
+    case WM_SETTEXT:
+      w->title = lParam ? reinterpret_cast<const char *>(lParam) : "";
+      notify_backend(h);
+      return TRUE;
+    case WM_GETTEXT: {
+      char *out = reinterpret_cast<char *>(lParam);
+      if (!out || wParam == 0) return 0;
+      size_t n = std::min<size_t>(w->title.size(), wParam - 1);
+      std::memcpy(out, w->title.data(), n);
+      out[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->title.size());
+    case WM_SETCURSOR: {
+      // A child lets its parent decide first; then the class cursor, if any.
+      if ((w->style & WS_CHILD) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if ((w = W(h)) && w->cls->wc.hCursor) {
+        SetCursor(w->cls->wc.hCursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes the top-level window.
+      if (wParam == VK_F4 && (lParam & (1L << 29))) SendMessage(top_level_of(h), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(h, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    default:
+      return 0;
+  }
+}
+
+BOOL ShowWindow(HWND h, int command) {
+  Window *w = W(h);
+  if (!w) return FALSE;
+  const BOOL was = (w->style & WS_VISIBLE) != 0;
+  const bool visible = command != SW_HIDE;
+  const bool activate = visible && !(w->style & WS_CHILD) && command != SW_SHOWNOACTIVATE && command != SW_SHOWNA &&
+                        command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE;
+  if (visible == static_cast<bool>(was)) {
+    if (activate && !(w->style & WS_DISABLED)) set_active(h, WA_ACTIVE);
+    return was;
+  }
+  SendMessage(h, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+  if (!W(h)) return was;
+  if (visible)
+    show(h, activate);
+  else
+    hide(h);
+  return was;
+}
+
+BOOL SetWindowPos(HWND h, HWND after, int x, int y, int width, int height, UINT flags) {
+  Window *w = W(h);
+  if (!w) return FALSE;
+  const RECT old = w->rect;
+  RECT r = old;
+  if (!(flags & SWP_NOMOVE)) r = offset_rect(r, x - old.left, y - old.top);
+  if (!(flags & SWP_NOSIZE)) {
+    r.right = r.left + std::clamp(width, 0, 32767);
+    r.bottom = r.top + std::clamp(height, 0, 32767);
+  }
+  const int ow = old.right - old.left, oh = old.bottom - old.top;
+  const int nw = r.right - r.left, nh = r.bottom - r.top;
+  const bool moved = r.left != old.left || r.top != old.top;
+  const bool sized = nw != ow || nh != oh;
+  const bool child = w->style & WS_CHILD;
+  if (!child && sized && !plat::gdi::resize_window_surface(h, std::max(nw, 1), std::max(nh, 1))) return FALSE;
+  if (child && (moved || sized) && (w->style & WS_VISIBLE)) invalidate_under(h);
+  w->rect = r;
+  if (!child) plat::gdi::set_window_position(h, r.left, r.top);
+
+  if (!(flags & SWP_NOZORDER)) {
+    if (child) {
+      Window *p = W(w->parent);
+      auto &sib = p->children;
+      sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
+      // Siblings are kept bottom-most first.
+      if (after == HWND_BOTTOM)
+        sib.insert(sib.begin(), h);
+      else
+        sib.push_back(h);
+    } else if (after == HWND_TOP) {
+      raise(h);
+    } else if (after == HWND_BOTTOM) {
+      auto &order = top_order();
+      order.erase(std::remove(order.begin(), order.end(), h), order.end());
+      order.insert(order.begin(), h);
+    }
+  }
+  if (flags & SWP_SHOWWINDOW && !(w->style & WS_VISIBLE)) show(h, !child && !(flags & SWP_NOACTIVATE));
+  if ((w = W(h)) && (flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) hide(h);
+  if (!(w = W(h))) return TRUE;
+  if (!child && !(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
+    set_active(h, WA_ACTIVE);
+  if (!(w = W(h))) return TRUE;
+
+  if (sized && !(flags & SWP_NOREDRAW)) {
+    UINT cs = w->cls->wc.style;
+    if ((cs & CS_HREDRAW && nw != ow) || (cs & CS_VREDRAW && nh != oh) || child) {
+      invalidate(h, nullptr, true);
+    } else {
+      RECT right{ow, 0, nw, nh}, bottom{0, oh, nw, nh};
+      invalidate(h, &right, true);
+      invalidate(h, &bottom, true);
+    }
+  } else if (child && moved && !(flags & SWP_NOREDRAW)) {
+    invalidate(h, nullptr, true);
+  }
+  notify_backend(h);
+  if (moved) SendMessage(h, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
+  if (sized && W(h)) SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(nw, nh));
+  return TRUE;
+}
+
+void GetClientRect(HWND h, LPRECT rect) {
+  if (!rect) return;
+  Window *w = W(h);
+  *rect = w ? client_of(*w) : RECT{0, 0, 0, 0};
+}
+
+void GetWindowRect(HWND h, LPRECT rect) {
+  if (!rect) return;
+  Window *w = W(h);
+  if (!w) {
+    *rect = RECT{0, 0, 0, 0};
+    return;
+  }
+  POINT o = client_origin(h);
+  *rect = RECT{o.x, o.y, o.x + width_of(*w), o.y + height_of(*w)};
+}
+
+void ClientToScreen(HWND h, LPPOINT p) {
+  if (!p || !W(h)) return;
+  POINT o = client_origin(h);
+  p->x += o.x;
+  p->y += o.y;
+}
+
+void ScreenToClient(HWND h, LPPOINT p) {
+  if (!p || !W(h)) return;
+  POINT o = client_origin(h);
+  p->x -= o.x;
+  p->y -= o.y;
+}
+
+BOOL SetWindowText(HWND h, LPCSTR text) {
+  if (!W(h)) return FALSE;
+  return SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
+}
+
+int GetWindowText(HWND h, LPSTR text, int size) {
+  if (!W(h) || !text || size <= 0) return 0;
+  return static_cast<int>(SendMessage(h, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
+}
+
+LONG GetWindowLong(HWND h, int index) {
+  Window *w = W(h);
+  if (!w) return 0;
+  if (index == GWL_STYLE) return static_cast<LONG>(w->style);
+  if (index == GWL_EXSTYLE) return static_cast<LONG>(w->ex_style);
+  if (index < 0 || static_cast<size_t>(index) + 4 > w->extra.size()) return 0;
+  LONG v;
+  std::memcpy(&v, &w->extra[index], 4);
+  return v;
+}
+
+LONG SetWindowLong(HWND h, int index, LONG value) {
+  Window *w = W(h);
+  if (!w) return 0;
+  LONG old = GetWindowLong(h, index);
+  if (index == GWL_STYLE) {
+    // Visibility and the child bit change only through their own calls.
+    const DWORD keep = WS_VISIBLE | WS_CHILD;
+    w->style = (static_cast<DWORD>(value) & ~keep) | (w->style & keep);
+    notify_backend(h);
+  } else if (index == GWL_EXSTYLE) {
+    w->ex_style = static_cast<DWORD>(value);
+  } else if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
+    std::memcpy(&w->extra[index], &value, 4);
+  } else {
+    return 0;
+  }
+  return old;
+}
+
+WORD GetWindowWord(HWND h, int index) {
+  Window *w = W(h);
+  if (!w) return 0;
+  if (index == GWW_ID) return static_cast<WORD>(reinterpret_cast<uintptr_t>(w->menu));
+  if (index < 0 || static_cast<size_t>(index) + 2 > w->extra.size()) return 0;
+  WORD v;
+  std::memcpy(&v, &w->extra[index], 2);
+  return v;
+}
+
+WORD SetWindowWord(HWND h, int index, WORD value) {
+  Window *w = W(h);
+  if (!w) return 0;
+  WORD old = GetWindowWord(h, index);
+  if (index == GWW_ID) {
+    w->menu = reinterpret_cast<HMENU>(static_cast<uintptr_t>(value));
+  } else if (index >= 0 && static_cast<size_t>(index) + 2 <= w->extra.size()) {
+    std::memcpy(&w->extra[index], &value, 2);
+  } else {
+    return 0;
+  }
+  return old;
+}
+
+// ---- Painting ----
+
+void InvalidateRect(HWND h, const RECT *rect, BOOL erase) {
+  if (!h) {
+    for (HWND top : top_order()) invalidate(top, nullptr, erase);
+    return;
+  }
+  invalidate(h, rect, erase);
+}
+
+void ValidateRect(HWND h, const RECT *rect) {
+  Window *w = W(h);
+  if (!w || !w->has_update) return;
+  // The update area is one rectangle: it goes only when the rectangle given
+  // covers it, or it shrinks when the rectangle covers whole sides of it.
+  if (!rect) {
+    w->has_update = false;
+    w->erase = false;
+    w->update = RECT{};
+    return;
+  }
+  RECT u = w->update;
+  const RECT &r = *rect;
+  if (r.left <= u.left && r.right >= u.right && r.top <= u.top && r.bottom >= u.bottom) {
+    w->has_update = false;
+    w->erase = false;
+    w->update = RECT{};
+    return;
+  }
+  if (r.left <= u.left && r.right >= u.right) {
+    if (r.top <= u.top && r.bottom > u.top) u.top = r.bottom;
+    else if (r.bottom >= u.bottom && r.top < u.bottom) u.bottom = r.top;
+  } else if (r.top <= u.top && r.bottom >= u.bottom) {
+    if (r.left <= u.left && r.right > u.left) u.left = r.right;
+    else if (r.right >= u.right && r.left < u.right) u.right = r.left;
+  }
+  w->update = u;
+}
+
+BOOL GetUpdateRect(HWND h, LPRECT rect, BOOL) {
+  Window *w = W(h);
+  if (!w || !w->has_update) {
+    if (rect) *rect = RECT{0, 0, 0, 0};
+    return FALSE;
+  }
+  if (rect) *rect = w->update;
+  return TRUE;
+}
+
+void UpdateWindow(HWND h) {
+  if (!W(h) || !shown(h)) return;
+  if (needs_paint(h)) SendMessage(h, WM_PAINT, 0, 0);
+  if (!W(h)) return;
+  std::vector<HWND> kids = W(h)->children;
+  for (HWND k : kids) UpdateWindow(k);
+}
+
+// ---- Activation, focus, capture ----
+
+HWND SetActiveWindow(HWND h) {
+  HWND top = top_level_of(h);
+  Window *w = W(top);
+  if (!w || (w->style & WS_DISABLED)) return nullptr;
+  return set_active(top, WA_ACTIVE);
+}
+
+HWND GetActiveWindow() { return active; }
+
+HWND SetFocus(HWND h) {
+  if (h) {
+    Window *w = W(h);
+    if (!w || (w->style & WS_DISABLED)) return nullptr;
+    HWND top = top_level_of(h);
+    if (active != top) set_active(top, WA_ACTIVE);
+    if (!W(h)) return nullptr;
+  }
+  return set_focus(h);
+}
+
+HWND GetFocus() { return focus; }
+
+HWND SetCapture(HWND h) {
+  HWND old = capture;
+  capture = W(h) ? h : nullptr;
+  return old;
+}
+
+void ReleaseCapture() { capture = nullptr; }
+
+HWND GetCapture() { return capture; }
+
+HICON LoadIcon(HINSTANCE, LPCSTR name) {
+  if (!IS_INTRESOURCE(name)) return nullptr;
+  int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
+  auto &list = icons();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].id == id) return reinterpret_cast<HICON>(i + 1);
+  plat::ResourceTable res = plat::current_module_resources();
+  for (size_t i = 0; i < res.count; ++i) {
+    const plat::ModuleResource &r = res.rows[i];
+    if (r.type == 3 /* RT_ICON */ && !r.name && r.id == id) {
+      list.push_back(Icon{id, r.data, r.size});
+      return reinterpret_cast<HICON>(list.size());
+    }
+  }
+  return nullptr;
+}

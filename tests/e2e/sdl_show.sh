@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# End to end on a real display: the program under Xvfb with the SDL backend
+# covers the screen with its window, shows a picture, and exits with 0 when a
+# key is pressed. Skipped (77) when Xvfb, xdotool or ImageMagick is missing.
+# Usage: sdl_show.sh PROGRAM
+set -euo pipefail
+program=$1
+# A sanitized build reports leaks at exit; those of the system libraries that
+# SDL opens are not the program's.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and tells it.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# One orange picture, shown at once (None), centred, for a minute.
+convert -size 200x100 xc:'#ff8000' BMP3:"$work/orange.bmp"
+printf '[Mirovane]\r\nImage=%s,7,60,1,\r\n' "$work/orange.bmp" >"$work/MIROVANE.INI"
+
+start=$(date +%s%N)
+"$program" --windows-dir "$work" /s >"$work/out.log" 2>&1 &
+program_pid=$!
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name 'Screen Saver.Mirovane' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "no saver window appeared"; cat "$work/out.log"; exit 1; }
+echo "window mapped after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+geometry=$(xdotool getwindowgeometry "$window" | tr -d ' ')
+echo "$geometry"
+echo "$geometry" | grep -q 'Position:0,0' || { echo "the window is not at the screen's corner"; exit 1; }
+echo "$geometry" | grep -q 'Geometry:800x600' || { echo "the window does not cover the screen"; exit 1; }
+
+pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
+shown=
+for _ in $(seq 50); do
+  import -window root "$work/shot.png"
+  if [ "$(pixel 400 300)" = "FF8000" ]; then shown=yes; break; fi
+  sleep 0.1
+done
+[ -n "$shown" ] || { echo "the picture never showed; centre pixel $(pixel 400 300)"; exit 1; }
+echo "picture shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+for p in "299 249" "501 351" "0 0" "799 599"; do
+  set -- $p
+  [ "$(pixel "$1" "$2")" = "000000" ] || { echo "pixel $1,$2 should be black: $(pixel "$1" "$2")"; exit 1; }
+done
+[ "$(pixel 300 250)" = "FF8000" ] && [ "$(pixel 499 349)" = "FF8000" ] || { echo "the picture is not centred"; exit 1; }
+
+xdotool key --window "$window" a
+for _ in $(seq 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if kill -0 "$program_pid" 2>/dev/null; then echo "a key did not end the saver"; exit 1; fi
+set +e
+wait "$program_pid"
+code=$?
+set -e
+program_pid=
+[ "$code" -eq 0 ] || { echo "exit code $code"; cat "$work/out.log"; exit 1; }
+echo "ended with 0 on a key"
