@@ -5,8 +5,14 @@
 #include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL.h>
+// The X11 part of the window-system information: the display connection, whose
+// socket the backend waits on itself.
+#define SDL_VIDEO_DRIVER_X11 1
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -157,6 +163,7 @@ class Sdl : public Backend {
   void window_created(HWND) override {}
 
   void window_changed(HWND h) override {
+    touched_ = true;
     user::WindowInfo info;
     if (!user::window_info(h, &info)) return;
     auto it = shown_.find(h);
@@ -186,6 +193,7 @@ class Sdl : public Backend {
   }
 
   void window_destroyed(HWND h) override {
+    touched_ = true;
     auto it = shown_.find(h);
     if (it == shown_.end()) return;
     if (it->second.sdl && !it->second.foreign) SDL_DestroyWindow(it->second.sdl);
@@ -217,6 +225,7 @@ class Sdl : public Backend {
         again = again < 0 ? at : std::min(again, at);
         continue;
       }
+      touched_ = true;
       show(s, *surface);
       s.version = surface->version;
       s.last_present = now;
@@ -225,16 +234,43 @@ class Sdl : public Backend {
   }
 
   // Reading the display connection costs system calls, and the queue asks on
-  // every message; a few milliseconds between looks are not felt.
+  // every message. On X11 the connection's socket tells whether anything came;
+  // elsewhere a look every few milliseconds is not felt.
   void poll() override {
     const int64_t now = clock_ms();
-    if (now - last_pump_ < kPumpEveryMs && now >= last_pump_) return;
-    last_pump_ = now;
-    SDL_PumpEvents();
-    take_events();
+    if (x_fd_ >= 0) {
+      if (!touched_ && now - last_pump_ < kPumpAtLeastMs && now >= last_pump_) {
+        if (now - last_look_ < kPumpEveryMs && now >= last_look_) return;
+        last_look_ = now;
+        if (!readable(0)) return;
+      }
+    } else if (now - last_pump_ < kPumpEveryMs && now >= last_pump_) {
+      return;
+    }
+    pump(now);
   }
 
   void wait(int64_t deadline) override {
+    if (x_fd_ >= 0) {
+      // Calls since the last pump may have read events off the socket into
+      // Xlib's queue, where the socket no longer shows them.
+      if (touched_) {
+        pump(clock_ms());
+        return;
+      }
+      int timeout = -1;
+      if (deadline >= 0) {
+        int64_t left = deadline - clock_ms();
+        if (left <= 0) return;
+        timeout = static_cast<int>(std::min<int64_t>(left + 1, 1 << 30));
+      }
+      // A timer's time coming needs no look at the display; data on the
+      // socket or a signal (EINTR) does.
+      const bool came = readable(timeout) || errno == EINTR;
+      last_look_ = clock_ms();
+      if (came) pump(last_look_);
+      return;
+    }
     SDL_Event e;
     int got;
     if (deadline < 0) {
@@ -252,7 +288,10 @@ class Sdl : public Backend {
     take_events();
   }
 
-  void show_cursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+  void show_cursor(bool visible) override {
+    touched_ = true;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
 
   void beep(UINT) override { beep_audio(); }
 
@@ -279,6 +318,12 @@ class Sdl : public Backend {
       s->foreign = false;
     }
     by_id_[SDL_GetWindowID(s->sdl)] = h;
+    if (x_fd_ < 0) {
+      SDL_SysWMinfo wm;
+      SDL_VERSION(&wm.version);
+      if (SDL_GetWindowWMInfo(s->sdl, &wm) && wm.subsystem == SDL_SYSWM_X11 && wm.info.x11.display)
+        x_fd_ = ConnectionNumber(wm.info.x11.display);
+    }
     return true;
   }
 
@@ -354,6 +399,20 @@ class Sdl : public Backend {
       default:
         break;
     }
+  }
+
+  void pump(int64_t now) {
+    last_pump_ = now;
+    touched_ = false;
+    SDL_PumpEvents();
+    take_events();
+  }
+
+  bool readable(int timeout) {
+    errno = 0;
+    struct pollfd p {x_fd_, POLLIN, 0};
+    int r = ::poll(&p, 1, timeout);
+    return r > 0;
   }
 
   // Handles what the last pump brought, without pumping again.
@@ -445,7 +504,11 @@ class Sdl : public Backend {
   int origin_x_ = 0, origin_y_ = 0;  // the primary display's place on the desktop
   bool focus_lost_ = false;
   static constexpr int64_t kPumpEveryMs = 4;
+  static constexpr int64_t kPumpAtLeastMs = 500;
   int64_t last_pump_ = -1000;
+  int64_t last_look_ = -1000;  // the last look at the socket
+  int x_fd_ = -1;          // the X display connection's socket, when on X11
+  bool touched_ = false;   // SDL was called since the last pump
   std::map<HWND, Shown> shown_;
   std::map<Uint32, HWND> by_id_;
   uint64_t palette_version_ = 0;
