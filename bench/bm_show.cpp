@@ -24,13 +24,7 @@
 #include "show/image.h"
 #include "show/imagelist.h"
 #include "show/status.h"
-
-// Until the window layer is in, the show's window is a bare surface whose client
-// area is all of it.
-void GetClientRect(HWND hwnd, LPRECT rect) {
-  plat::gdi::Surface *s = plat::gdi::window_surface(hwnd);
-  *rect = s ? RECT{0, 0, s->width, s->height} : RECT{0, 0, 0, 0};
-}
+#include "tests/support/popup.h"
 
 namespace {
 
@@ -93,8 +87,7 @@ void BM_GetImagePhoto(benchmark::State &state) {
   snprintf(LibraryPath, sizeof LibraryPath, "%s/",
            std::filesystem::path(self).parent_path().parent_path().string().c_str());
 
-  HWND hwnd = reinterpret_cast<HWND>(uintptr_t{0x5c01});
-  plat::gdi::create_window_surface(hwnd, 1920, 1080);
+  HWND hwnd = mirotest::make_popup(1920, 1080);
   IMAGE image{};
   snprintf(image.fileName, sizeof image.fileName, "%s", photo.c_str());
   image.effectIndex = 7;
@@ -120,7 +113,7 @@ void BM_GetImagePhoto(benchmark::State &state) {
   GlobalFree(BlockHandle);
   BlockHandle = 0;
   imageindex = 0;
-  plat::gdi::destroy_window_surface(hwnd);
+  mirotest::destroy_popup(hwnd);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GetImagePhoto)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -28,13 +28,7 @@
 #include "show/image.h"
 #include "show/imagelist.h"
 #include "show/status.h"
-
-// Until the window layer is in, the show's window is a bare surface whose client
-// area is all of it.
-void GetClientRect(HWND hwnd, LPRECT rect) {
-  plat::gdi::Surface *s = plat::gdi::window_surface(hwnd);
-  *rect = s ? RECT{0, 0, s->width, s->height} : RECT{0, 0, 0, 0};
-}
+#include "tests/support/popup.h"
 
 namespace {
 
@@ -208,10 +202,9 @@ int main(int argc, char **argv) {
   snprintf(LibraryPath, sizeof LibraryPath, "%s/", libraries.c_str());
 
   const std::string picture = std::string(dir) + "/picture.bmp";
-  HWND hwnd = reinterpret_cast<HWND>(uintptr_t{0x5b01});
+  HWND hwnd = nullptr;
   HDC hdc = nullptr;
-  if (!write_picture(picture) || !plat::gdi::create_window_surface(hwnd, kScreenW, kScreenH) ||
-      !(hdc = GetDC(hwnd))) {
+  if (!write_picture(picture) || !(hwnd = mirotest::make_popup(kScreenW, kScreenH)) || !(hdc = GetDC(hwnd))) {
     fprintf(stderr, "cannot set the show up\n");
     return 1;
   }
@@ -226,7 +219,7 @@ int main(int argc, char **argv) {
   }
 
   ReleaseDC(hwnd, hdc);
-  plat::gdi::destroy_window_surface(hwnd);
+  mirotest::destroy_popup(hwnd);
   if (BlockHandle) GlobalFree(BlockHandle);
   BlockHandle = 0;
   std::filesystem::remove_all(dir);

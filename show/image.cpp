@@ -12,11 +12,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 #include "show/imagelist.h"
 #include "show/paths.h"
-
-// The window layer's client rectangle of a window.
-void GetClientRect(HWND hwnd, LPRECT rect);
 
 static int IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 

@@ -14,14 +14,8 @@
 #include "platform/mmsystem/audio.h"
 #include "shell/scrnsave.h"
 #include "show/imagelist.h"
+#include "tests/support/popup.h"
 #include "tests/support/support.h"
-
-// Until the window layer is in, the show's windows are bare surfaces and their
-// client area is the whole surface.
-void GetClientRect(HWND hwnd, LPRECT rect) {
-  plat::gdi::Surface *s = plat::gdi::window_surface(hwnd);
-  *rect = s ? RECT{0, 0, s->width, s->height} : RECT{0, 0, 0, 0};
-}
 
 namespace showtest {
 namespace {
@@ -155,12 +149,13 @@ void ShowTest::SetUp() {
 }
 
 void ShowTest::open_show(int depth, int width, int height) {
+  close_window();
   plat::settings().depth = depth;
   plat::settings().screen_width = width;
   plat::settings().screen_height = height;
   plat::gdi::reset_display();
-  hwnd_ = reinterpret_cast<HWND>(uintptr_t{0x5a01});
-  ASSERT_TRUE(plat::gdi::create_window_surface(hwnd_, width, height));
+  hwnd_ = mirotest::make_popup(width, height);
+  ASSERT_NE(hwnd_, nullptr);
   hdc_ = GetDC(hwnd_);
   ASSERT_NE(hdc_, nullptr);
   width_ = width;
@@ -188,14 +183,17 @@ void ShowTest::clear_list() {
   currentimage = 0;
 }
 
+void ShowTest::close_window() {
+  if (!open_) return;
+  ReleaseDC(hwnd_, hdc_);
+  mirotest::destroy_popup(hwnd_);
+  open_ = false;
+}
+
 void ShowTest::TearDown() {
   close_show();
   clear_list();
-  if (open_) {
-    ReleaseDC(hwnd_, hdc_);
-    plat::gdi::destroy_window_surface(hwnd_);
-    open_ = false;
-  }
+  close_window();
   plat::settings().depth = saved_depth_;
   plat::settings().screen_width = saved_width_;
   plat::settings().screen_height = saved_height_;

@@ -67,6 +67,8 @@ class ShowTest : public ::testing::Test {
 
   // Display depth and window size for the test; call before anything else.
   void open_show(int depth, int width, int height);
+  // Releases the show window, if one is open.
+  void close_window();
   void add_picture(const std::string &path, uint16_t effectIndex, uint16_t duration, uint32_t flags,
                    const std::string &sound = "");
   // Empties the picture list and starts again from its first entry.
