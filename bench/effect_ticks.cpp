@@ -28,6 +28,7 @@
 #include "show/image.h"
 #include "show/imagelist.h"
 #include "show/status.h"
+#include "tests/support/pictures.h"
 #include "tests/support/popup.h"
 
 namespace {
@@ -49,42 +50,11 @@ double percentile(const std::vector<double> &sorted, double p) {
   return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
-void put16(std::string &s, uint32_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>(v >> 8);
-}
-void put32(std::string &s, uint32_t v) {
-  put16(s, v & 0xFFFF);
-  put16(s, v >> 16);
-}
-
 // A 24-bit BMP of smooth gradients with a fine texture, like a photograph.
 bool write_picture(const std::string &path) {
-  const uint32_t stride = (kPictureW * 3 + 3) & ~3u;
-  std::string out = "BM";
-  put32(out, 54 + stride * kPictureH);
-  put32(out, 0);
-  put32(out, 54);
-  put32(out, 40);
-  put32(out, kPictureW);
-  put32(out, kPictureH);
-  put16(out, 1);
-  put16(out, 24);
-  put32(out, 0);
-  put32(out, stride * kPictureH);
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 0);
-  put32(out, 0);
-  std::string row(stride, '\0');
-  for (int y = 0; y < kPictureH; ++y) {
-    for (int x = 0; x < kPictureW; ++x) {
-      row[3 * x] = static_cast<char>(x * 255 / kPictureW);
-      row[3 * x + 1] = static_cast<char>(y * 255 / kPictureH);
-      row[3 * x + 2] = static_cast<char>(((x ^ y) & 31) * 4 + 64);
-    }
-    out += row;
-  }
+  std::string out = mirotest::bmp_bytes(mirotest::make_picture(kPictureW, kPictureH, [](int x, int y) {
+    return RGB(((x ^ y) & 31) * 4 + 64, y * 255 / kPictureH, x * 255 / kPictureW);
+  }));
   FILE *f = fopen(path.c_str(), "wb");
   if (!f) return false;
   bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();

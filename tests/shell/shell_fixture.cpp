@@ -13,22 +13,10 @@
 #include "platform/user/internal.h"
 #include "shell/scrnsave.h"
 #include "show/imagelist.h"
+#include "tests/support/pictures.h"
 #include "tests/support/support.h"
 
 namespace shelltest {
-namespace {
-
-void put16(std::string &out, uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string &out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
-}  // namespace
-
 void ShellTest::SetUp() {
   saved_ = plat::settings();
   plat::settings().screen_width = kScreenWidth;
@@ -59,51 +47,14 @@ void ShellTest::TearDown() {
 }
 
 std::string ShellTest::write_picture(const std::string &name, int w, int h, COLORREF colour) {
-  const uint32_t stride = ((w * 24 + 31) / 32) * 4;
-  std::string out = "BM";
-  put32(out, 54 + stride * h);
-  put32(out, 0);
-  put32(out, 54);
-  put32(out, 40);
-  put32(out, w);
-  put32(out, h);
-  put16(out, 1);
-  put16(out, 24);
-  put32(out, 0);
-  put32(out, stride * h);
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 0);
-  put32(out, 0);
-  std::string row(stride, '\0');
-  for (int x = 0; x < w; ++x) {
-    row[3 * x] = static_cast<char>(GetBValue(colour));
-    row[3 * x + 1] = static_cast<char>(GetGValue(colour));
-    row[3 * x + 2] = static_cast<char>(GetRValue(colour));
-  }
-  for (int y = 0; y < h; ++y) out += row;
   std::string path = mirotest::windows_dir() + "/" + name;
-  mirotest::write_file(path, out);
+  mirotest::write_file(path, mirotest::bmp_bytes(mirotest::make_picture(w, h, [=](int, int) { return colour; })));
   return path;
 }
 
 std::string ShellTest::write_cue(const std::string &name) {
-  const uint32_t samples = 4410;  // 0.4 s at 11025 Hz
-  std::string out = "RIFF";
-  put32(out, 36 + samples);
-  out += "WAVEfmt ";
-  put32(out, 16);
-  put16(out, 1);
-  put16(out, 1);
-  put32(out, 11025);
-  put32(out, 11025);
-  put16(out, 1);
-  put16(out, 8);
-  out += "data";
-  put32(out, samples);
-  for (uint32_t i = 0; i < samples; ++i) out += static_cast<char>(128 + ((i / 10) % 2 ? 40 : -40));
   std::string path = mirotest::windows_dir() + "/" + name;
-  mirotest::write_file(path, out);
+  mirotest::write_file(path, mirotest::wave_bytes(11025, 4410));  // 0.4 s
   return path;
 }
 

@@ -13,37 +13,20 @@
 #include "platform/gdi/surface.h"
 #include "platform/types.h"
 #include "show/status.h"
+#include "tests/support/pictures.h"
 
 namespace showtest {
 
-// A picture made in code: `bits` 1, 4, 8 or 24. For paletted pictures `pixels`
-// holds palette indices, for 24 bits COLORREFs; rows run from the top.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  int bits = 24;
-  std::vector<COLORREF> palette;
-  std::vector<uint32_t> pixels;
+using mirotest::bmp_bytes;
+using mirotest::make_picture;
+using mirotest::paletted_picture;
+using mirotest::Picture;
+using mirotest::ramp_colour;
+using mirotest::ramp_picture;
+using mirotest::wave_bytes;
 
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-  COLORREF colour(int x, int y) const { return bits == 24 ? at(x, y) : palette[at(x, y)]; }
-};
-
-// A 24-bit picture whose every pixel is told by the function.
-Picture make_picture(int width, int height, const std::function<COLORREF(int x, int y)> &colour);
-// A 24-bit picture in which no two pixels of a 256 x 256 tile share a colour and
-// no pixel is black: the colour tells where a pixel came from.
-Picture ramp_picture(int width, int height);
-COLORREF ramp_colour(int x, int y);
-// A paletted picture of `bits` whose pixel (x, y) has index (x + y) mod colours.
-Picture paletted_picture(int width, int height, int bits, const std::vector<COLORREF> &palette);
-
-// The bytes of a BMP file of the picture, and that file written into the test's
-// configuration directory; returns its path.
-std::string bmp_bytes(const Picture &picture);
+// A picture written as a BMP file into the test's configuration directory; returns its path.
 std::string write_picture(const std::string &name, const Picture &picture);
-// A RIFF WAVE file of 8-bit mono PCM: `samples` bytes at `rate`.
-std::string wave_bytes(int rate, int samples, uint8_t seed = 0);
 std::string write_file(const std::string &name, const std::string &bytes);
 
 // How many ticks each phase of one showing took.
