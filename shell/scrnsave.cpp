@@ -2,7 +2,9 @@
 // and the message loop that lives as long as the window.
 #include "shell/scrnsave.h"
 
+#include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
+#include "show/imagelist.h"
 
 HINSTANCE hMainInstance = 0;
 HWND hMainWindow = 0;
@@ -47,6 +49,11 @@ static int RunSaver(HINSTANCE hInstance) {
   }
   hMainWindow = 0;
   UnregisterClass(szClassName, hInstance);
+  // The program ends with the show: its picture list goes too, so that nothing
+  // it made outlives it.
+  if (BlockHandle) GlobalFree(BlockHandle);
+  BlockHandle = 0;
+  imageindex = 0;
   return (int)msg.wParam;
 }
 

@@ -66,7 +66,7 @@ TEST_F(ShellTest, StartUpFailuresReturnOneAndLeaveNoClass) {
   EXPECT_EQ(plat::live_count(plat::Kind::WindowClass), 0u);
 }
 
-TEST_F(ShellTest, ARunLeavesNothingAliveButThePictureList) {
+TEST_F(ShellTest, ARunLeavesNothingAlive) {
   std::string pic = write_picture("red.bmp", 24, 16, RGB(200, 0, 0));
   std::string cue = write_cue("cue.wav");
   write_list({pic + ",15,1,257," + cue, pic + ",7,0,2,"});
@@ -79,7 +79,7 @@ TEST_F(ShellTest, ARunLeavesNothingAliveButThePictureList) {
   EXPECT_EQ(plat::live_count(plat::Kind::Dc), 0u);
   EXPECT_EQ(plat::live_count(plat::Kind::GdiObject), 0u);
   EXPECT_EQ(plat::live_count(plat::Kind::Resource), 0u);
-  EXPECT_EQ(plat::live_count(plat::Kind::GlobalBlock), 1u);  // the list, until the program exits
-  EXPECT_NE(BlockHandle, nullptr);
+  EXPECT_EQ(plat::live_count(plat::Kind::GlobalBlock), 0u);
+  EXPECT_EQ(BlockHandle, nullptr);
   EXPECT_EQ(hMainWindow, nullptr);
 }
