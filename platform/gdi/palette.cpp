@@ -2,6 +2,7 @@
 // palette of an 8-bit display with the realisation of logical palettes into it,
 // and the mapping of colours to pixel values for each surface format.
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/core/registry.h"
 #include "platform/gdi/internal.h"
@@ -131,10 +132,19 @@ uint32_t palette_nearest_pixel(GdiObj &palette, COLORREF rgb, Format format) {
 UINT realize_palette(GdiObj &palette, bool foreground) {
   if (palette.stock) return 0;  // the default palette holds the reserved colours only
   SystemPalette &s = sys();
+  PALETTEENTRY before[256];
+  std::memcpy(before, s.colours, sizeof(before));
   if (foreground) {
     // The foreground palette has the first claim on every free entry.
     for (int i = kFirstFree; i <= kLastFree; ++i) s.used[i] = false;
   }
+  // The lowest slot in use for each colour, so that a colour already there is
+  // found without a search through all 256 slots for every entry.
+  auto key = [](const PALETTEENTRY &e) { return (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue; };
+  std::unordered_map<uint32_t, int> lowest;
+  lowest.reserve(512);
+  for (int k = 0; k < 256; ++k)
+    if (s.used[k]) lowest.emplace(key(s.colours[k]), k);
   UINT taken = 0;
   int next_free = kFirstFree;
   palette.map.assign(palette.entries.size(), 0);
@@ -146,10 +156,8 @@ UINT realize_palette(GdiObj &palette, bool foreground) {
     }
     int slot = -1;
     if (!(e.peFlags & PC_NOCOLLAPSE)) {
-      for (int k = 0; k < 256 && slot < 0; ++k)
-        if (s.used[k] && s.colours[k].peRed == e.peRed && s.colours[k].peGreen == e.peGreen &&
-            s.colours[k].peBlue == e.peBlue)
-          slot = k;
+      auto found = lowest.find(key(e));
+      if (found != lowest.end()) slot = found->second;
     }
     if (slot < 0) {
       while (next_free <= kLastFree && s.used[next_free]) ++next_free;
@@ -157,6 +165,8 @@ UINT realize_palette(GdiObj &palette, bool foreground) {
         slot = next_free;
         s.colours[slot] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
         s.used[slot] = true;
+        auto [at, added] = lowest.emplace(key(e), slot);
+        if (!added && at->second > slot) at->second = slot;
         ++taken;
       } else {
         slot = nearest_in_use(e.peRed, e.peGreen, e.peBlue);
@@ -165,7 +175,9 @@ UINT realize_palette(GdiObj &palette, bool foreground) {
     palette.map[i] = static_cast<uint8_t>(slot);
   }
   palette.realized = true;
-  ++s.version;
+  // Realising the same colours again, as the show does on every tick, changes
+  // nothing the screen shows, so the presenter need not convert anew.
+  if (std::memcmp(before, s.colours, sizeof(before)) != 0) ++s.version;
   return taken;
 }
 
