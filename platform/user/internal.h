@@ -51,7 +51,7 @@ WNDPROC window_proc(HWND window);
 // The class style of a window (CS_DBLCLKS decides on double clicks).
 UINT class_style(HWND window);
 
-// The bytes of an icon loaded by LoadIcon (a PNG image), or false.
+// The bytes of an icon loaded by LoadIcon (a whole .ico file), or false.
 bool icon_data(HICON icon, const uint8_t **data, size_t *size);
 
 // ---- Activation by the backend (window.cpp) ----

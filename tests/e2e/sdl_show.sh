@@ -50,6 +50,12 @@ geometry=$(xdotool getwindowgeometry "$window" | tr -d ' ')
 echo "$geometry"
 echo "$geometry" | grep -q 'Position:0,0' || { echo "the window is not at the screen's corner"; exit 1; }
 echo "$geometry" | grep -q 'Geometry:800x600' || { echo "the window does not cover the screen"; exit 1; }
+# The saver's class names the program's icon, which the window carries (the
+# largest image of the .ico file).
+if command -v xprop >/dev/null; then
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || { echo "the window has no 32 x 32 icon"; exit 1; }
+  echo "icon set"
+fi
 
 pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
 shown=

@@ -5,6 +5,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 // The X11 part of the window-system information: the display connection, whose
 // socket the backend waits on itself.
 #define SDL_VIDEO_DRIVER_X11 1
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -129,12 +131,30 @@ struct Shown {
   SDL_Window *sdl = nullptr;
   bool foreign = false;
   bool full_screen = false;
+  bool icon = false;  // the class's icon was given to the SDL window
   uint64_t version = 0;
   bool everything = true;  // the whole window must be drawn again
   const gdi::Surface *surface = nullptr;  // the surface last shown, and its size
   int width = 0, height = 0;
   int64_t last_present = -1;
 };
+
+// Gives a window the icon of its class, an .ico file loaded by LoadIcon; SDL
+// picks the largest image in it. An icon that cannot be read is left out: the
+// window manager then shows its own.
+bool set_icon(SDL_Window *window, HICON icon) {
+  const uint8_t *data = nullptr;
+  size_t size = 0;
+  if (!icon || !user::icon_data(icon, &data, &size) || size > INT_MAX) return false;
+  SDL_RWops *bytes = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (!bytes) return false;
+  SDL_Surface *image = IMG_LoadICO_RW(bytes);
+  SDL_RWclose(bytes);
+  if (!image) return false;
+  SDL_SetWindowIcon(window, image);
+  SDL_FreeSurface(image);
+  return true;
+}
 
 class Sdl : public Backend {
  public:
@@ -295,6 +315,11 @@ class Sdl : public Backend {
 
   void beep(UINT) override { beep_audio(); }
 
+  bool has_icon(HWND h) const {
+    auto it = shown_.find(h);
+    return it != shown_.end() && it->second.icon;
+  }
+
  private:
   bool make_window(HWND h, const user::WindowInfo &info, Shown *s) {
     const int w = info.rect.right - info.rect.left, ht = info.rect.bottom - info.rect.top;
@@ -316,6 +341,9 @@ class Sdl : public Backend {
       if (!s->sdl) return false;
       s->full_screen = covers;
       s->foreign = false;
+      // Only windows of our own get the icon; one handed over from outside keeps
+      // the icon its owner gave it.
+      s->icon = set_icon(s->sdl, info.icon);
     }
     by_id_[SDL_GetWindowID(s->sdl)] = h;
     if (x_fd_ < 0) {
@@ -524,6 +552,11 @@ class Sdl : public Backend {
 };
 
 }  // namespace
+
+bool sdl_window_has_icon(HWND window) {
+  const Sdl *sdl = dynamic_cast<const Sdl *>(&current());
+  return sdl && sdl->has_icon(window);
+}
 
 bool start_sdl(const SdlOptions &options, std::string *error) {
   // A screen saver must not keep the system's own blanking away, and a

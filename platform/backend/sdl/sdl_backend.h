@@ -21,4 +21,9 @@ struct SdlOptions {
 // with a message, when there is no display. No sound device is no error.
 bool start_sdl(const SdlOptions &options, std::string *error);
 
+// Whether the SDL window of a shown top-level window was given its class's
+// icon: false while it is not shown, or when the class has no icon or one that
+// cannot be read.
+bool sdl_window_has_icon(HWND window);
+
 }  // namespace plat::backend
