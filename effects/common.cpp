@@ -7,6 +7,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "shell/scrnsave.h"
+#include "show/image.h"
 #include "show/imagelist.h"
 
 uint16_t SetupPictureBitmap(STATUS *s, EFFECTSTATE *e) {
@@ -14,9 +15,7 @@ uint16_t SetupPictureBitmap(STATUS *s, EFFECTSTATE *e) {
   if (bi == 0) return PHASE_ABORT;
   e->width = LOWORD(bi->biWidth);
   e->height = LOWORD(bi->biHeight);
-  // The colour table holds indices into the show palette selected in hdc.
-  const BYTE *bits = (const BYTE *)bi + bi->biSize + 4 * bi->biClrUsed;
-  e->hBitmap = CreateDIBitmap(s->hdc, bi, CBM_INIT, bits, (const BITMAPINFO *)bi, DIB_PAL_COLORS);
+  e->hBitmap = PictureBitmap(s->hdc, bi);
   GlobalUnlock(s->hImage);
   return e->hBitmap != 0 ? PHASE_DONE : PHASE_ABORT;
 }
