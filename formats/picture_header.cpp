@@ -45,12 +45,6 @@ class Reader {
     return true;
   }
   bool u8(uint8_t &v) { return read(&v, 1); }
-  bool le16(uint32_t &v) {
-    uint8_t b[2];
-    if (!read(b, 2)) return false;
-    v = b[0] | (b[1] << 8);
-    return true;
-  }
   bool be16(uint32_t &v) {
     uint8_t b[2];
     if (!read(b, 2)) return false;
