@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -30,32 +31,14 @@ std::string build_dir() {
   return std::filesystem::path(exe).parent_path().parent_path().string();
 }
 
-void put16(std::string &s, uint32_t v) { s += static_cast<char>(v), s += static_cast<char>(v >> 8); }
-void put32(std::string &s, uint32_t v) { put16(s, v & 0xFFFF), put16(s, v >> 16); }
-
-// A bottom-up BMP of `bits` 8 (a 256-grey table) or 24, filled with a pattern.
+// A BMP of `bits` 8 (a 256-grey table) or 24, filled with a pattern.
 std::string bmp(int bits) {
-  uint32_t stride = (kWidth * bits + 31) / 32 * 4;
-  uint32_t table = bits == 8 ? 1024 : 0;
-  std::string s = "BM";
-  put32(s, 54 + table + stride * kHeight);
-  put32(s, 0);
-  put32(s, 54 + table);
-  put32(s, 40), put32(s, kWidth), put32(s, kHeight), put16(s, 1), put16(s, bits);
-  put32(s, 0), put32(s, stride * kHeight), put32(s, 0), put32(s, 0), put32(s, bits == 8 ? 256 : 0), put32(s, 0);
-  for (uint32_t i = 0; i < table / 4; ++i) s += {static_cast<char>(i), static_cast<char>(i), static_cast<char>(i), 0};
-  for (int y = 0; y < kHeight; ++y) {
-    std::string row(stride, '\0');
-    for (int x = 0; x < kWidth; ++x) {
-      if (bits == 8) {
-        row[x] = static_cast<char>(x ^ y);
-      } else {
-        row[3 * x] = static_cast<char>(x), row[3 * x + 1] = static_cast<char>(y), row[3 * x + 2] = static_cast<char>(x + y);
-      }
-    }
-    s += row;
+  if (bits == 24) {
+    return mirotest::bmp_bytes(mirotest::make_picture(kWidth, kHeight, [](int x, int y) { return RGB(x + y, y, x); }));
   }
-  return s;
+  std::vector<COLORREF> greys;
+  for (int i = 0; i < 256; ++i) greys.push_back(RGB(i, i, i));
+  return mirotest::bmp_bytes(mirotest::paletted_picture(kWidth, kHeight, 8, greys));
 }
 
 struct Fixture {

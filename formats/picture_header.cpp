@@ -45,12 +45,6 @@ class Reader {
     return true;
   }
   bool u8(uint8_t &v) { return read(&v, 1); }
-  bool le16(uint32_t &v) {
-    uint8_t b[2];
-    if (!read(b, 2)) return false;
-    v = b[0] | (b[1] << 8);
-    return true;
-  }
   bool be16(uint32_t &v) {
     uint8_t b[2];
     if (!read(b, 2)) return false;
@@ -137,6 +131,18 @@ bool bmp_runs_fit(Reader &r, uint32_t width, uint32_t height, uint32_t bits) {
   }
 }
 
+// Run-length coding only for its own depth, bit fields only for 16 and 32 bits;
+// embedded JPEG or PNG data is not decoded.
+bool bmp_coding_fits(uint32_t compression, uint32_t bits) {
+  switch (compression) {
+    case 0: return true;
+    case 1: return bits == 8;
+    case 2: return bits == 4;
+    case 3: return bits == 16 || bits == 32;
+    default: return false;
+  }
+}
+
 bool bmp_header(Reader &r, PictureHeader &out) {
   uint8_t h[54];
   if (!r.read(h, 18)) return false;
@@ -168,12 +174,7 @@ bool bmp_header(Reader &r, PictureHeader &out) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return false;
   }
-  // Run-length coding only for its own depth, bit fields only for 16 and 32 bits;
-  // embedded JPEG or PNG data is not decoded.
-  if (compression == 1 ? bits != 8 : compression == 2 ? bits != 4 : compression == 3 ? bits != 16 && bits != 32
-                                                                                    : compression != 0) {
-    return false;
-  }
+  if (!bmp_coding_fits(compression, bits)) return false;
   if (bits <= 8) {
     if (clrused > (1u << bits)) return false;
     out.colours = clrused ? clrused : 1u << bits;

@@ -137,6 +137,24 @@ void pack_row(const uint8_t *index, uint32_t width, uint32_t bits, BYTE *row, ui
   }
 }
 
+// A DIB of the `count` colours of `table` at 1, 4 or 8 bits; `indices(y, line)`
+// fills the table indices of row y, top row first. Returns 0 when the block
+// cannot be had.
+template <class Indices>
+HGLOBAL indexed_rows_dib(uint32_t w, uint32_t h, uint32_t count, const Rgb *table, Indices indices) {
+  uint32_t bits = bits_for(count);
+  BYTE *out = nullptr;
+  HGLOBAL mem = new_dib(w, h, bits, table, &out);
+  if (!mem) return nullptr;
+  uint32_t stride = stride_of(w, bits);
+  std::vector<uint8_t> line(w);
+  for (uint32_t y = 0; y < h; ++y) {
+    indices(y, line.data());
+    pack_row(line.data(), w, bits, out + static_cast<size_t>(h - 1 - y) * stride, stride);
+  }
+  return finish(mem);
+}
+
 // The palette index of pixel x of a row of an indexed surface.
 uint8_t index_at(const uint8_t *row, uint32_t x, Uint32 format) {
   switch (format) {
@@ -191,18 +209,10 @@ HGLOBAL indexed_dib(SDL_Surface *s, uint32_t w, const PictureHeader &hdr) {
   } else {
     return nullptr;
   }
-  uint32_t bits = bits_for(count);
-  BYTE *out = nullptr;
-  HGLOBAL mem = new_dib(w, h, bits, table, &out);
-  if (!mem) return nullptr;
-  uint32_t stride = stride_of(w, bits);
-  std::vector<uint8_t> line(w);
-  for (uint32_t y = 0; y < h; ++y) {
+  return indexed_rows_dib(w, h, count, table, [&](uint32_t y, uint8_t *line) {
     const uint8_t *row = pixels + static_cast<size_t>(y) * s->pitch;
     for (uint32_t x = 0; x < w; ++x) line[x] = map[index_at(row, x, format)];
-    pack_row(line.data(), w, bits, out + static_cast<size_t>(h - 1 - y) * stride, stride);
-  }
-  return finish(mem);
+  });
 }
 
 // Reads one row of a true-colour surface as colours composed over black; pixels
@@ -290,24 +300,17 @@ HGLOBAL true_colour_dib(SDL_Surface *s, uint32_t w, const PictureHeader &hdr) {
   RowReader reader(s);
   std::vector<Rgb> line(static_cast<size_t>(s->w));
   std::vector<Rgb> colours;
-  BYTE *out = nullptr;
   if (hdr.indexed_source && gather_colours(s, w, reader, line, colours)) {
-    uint32_t bits = bits_for(static_cast<uint32_t>(colours.size()));
     Rgb table[256] = {};
     std::copy(colours.begin(), colours.end(), table);
-    HGLOBAL mem = new_dib(w, h, bits, table, &out);
-    if (!mem) return nullptr;
-    uint32_t stride = stride_of(w, bits);
-    std::vector<uint8_t> index(w);
-    for (uint32_t y = 0; y < h; ++y) {
+    return indexed_rows_dib(w, h, static_cast<uint32_t>(colours.size()), table, [&](uint32_t y, uint8_t *index) {
       reader.read(y, line.data());
       for (uint32_t x = 0; x < w; ++x) {
         index[x] = static_cast<uint8_t>(std::lower_bound(colours.begin(), colours.end(), line[x]) - colours.begin());
       }
-      pack_row(index.data(), w, bits, out + static_cast<size_t>(h - 1 - y) * stride, stride);
-    }
-    return finish(mem);
+    });
   }
+  BYTE *out = nullptr;
   HGLOBAL mem = new_dib(w, h, 24, nullptr, &out);
   if (!mem) return nullptr;
   uint32_t stride = stride_of(w, 24);

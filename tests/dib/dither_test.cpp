@@ -61,6 +61,21 @@ Picture Solid24(int width, int height, uint32_t rgb) {
   return p;
 }
 
+// Dithers a solid w x h picture of `rgb` and checks that the result has `bits`,
+// that each pixel is the index `want` gives for its matrix entry, and that the
+// rows' padding is zero.
+void ExpectSolidDither(HGLOBAL (*dither)(HGLOBAL), int bits, int w, int h, uint32_t rgb,
+                       const std::function<uint32_t(int entry)> &want) {
+  Owned src(MakeDib(Solid24(w, h, rgb)));
+  Owned out(dither(src.h));
+  ASSERT_TRUE(out.h);
+  Picture got = ReadDib(out.h);
+  ASSERT_EQ(got.bits, bits);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ASSERT_EQ(got.at(x, y), want(Entry(x, h - 1 - y))) << x << "," << y;
+  EXPECT_TRUE(PaddingIsZero(out.h));
+}
+
 const uint32_t kEightColours[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00,
                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
@@ -101,14 +116,7 @@ TEST(DitherImage16, SolidColoursLightAgainstTheThresholds) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     // 17 x 10: an odd width and more than eight rows, so the matrix repeats both ways.
-    Owned src(MakeDib(Solid24(17, 10, c.rgb)));
-    Owned out(DitherImage16(src.h));
-    ASSERT_TRUE(out.h);
-    Picture got = ReadDib(out.h);
-    ASSERT_EQ(got.bits, 4);
-    for (int y = 0; y < 10; ++y)
-      for (int x = 0; x < 17; ++x) ASSERT_EQ(got.at(x, y), uint32_t(c.index(Entry(x, 9 - y)))) << x << "," << y;
-    EXPECT_TRUE(PaddingIsZero(out.h));
+    ASSERT_NO_FATAL_FAILURE(ExpectSolidDither(DitherImage16, 4, 17, 10, c.rgb, c.index));
   }
 }
 
@@ -178,31 +186,16 @@ TEST(DitherImage256, SolidColoursLandOnTheirTwoPaletteEntries) {
   const Case cases[] = {{"black", 0x000000, 0, 36}, {"white", 0xFFFFFF, 219, 255}, {"grey 128", 0x808080, 109, 146}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    Owned src(MakeDib(Solid24(13, 11, c.rgb)));
-    Owned out(DitherImage256(src.h));
-    ASSERT_TRUE(out.h);
-    Picture got = ReadDib(out.h);
-    ASSERT_EQ(got.bits, 8);
-    for (int y = 0; y < 11; ++y)
-      for (int x = 0; x < 13; ++x)
-        ASSERT_EQ(got.at(x, y), Entry(x, 10 - y) < 32 ? c.below32 : c.otherwise) << x << "," << y;
-    EXPECT_TRUE(PaddingIsZero(out.h));
+    ASSERT_NO_FATAL_FAILURE(ExpectSolidDither(DitherImage256, 8, 13, 11, c.rgb,
+                                              [&](int e) { return e < 32 ? c.below32 : c.otherwise; }));
   }
 }
 
 TEST(DitherImage256, ChannelExtremesFollowTheMatrixEntry) {
   // Red 0 becomes the entry itself, blue 255 becomes 192 + entry: checked through
   // the index bits at all 64 positions of one 8 x 8 picture.
-  Owned src(MakeDib(Solid24(8, 8, 0x0000FF)));
-  Owned out(DitherImage256(src.h));
-  ASSERT_TRUE(out.h);
-  Picture got = ReadDib(out.h);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      int e = Entry(x, 7 - y);
-      uint32_t want = (e & 0xE0) | ((e >> 3) & 0x1C) | (((192 + e) >> 6) & 3);
-      ASSERT_EQ(got.at(x, y), want) << x << "," << y;
-    }
+  ExpectSolidDither(DitherImage256, 8, 8, 8, 0x0000FF,
+                    [](int e) { return (e & 0xE0) | ((e >> 3) & 0x1C) | (((192 + e) >> 6) & 3); });
 }
 
 TEST(DitherImage256, MatchesThePlainRuleOnRandomPicturesAndCarriesTheOrthoPalette) {
