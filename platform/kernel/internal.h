@@ -16,6 +16,9 @@ namespace plat {
 unsigned char upper_1252(unsigned char c);
 unsigned char lower_1252(unsigned char c);
 bool equal_nocase(std::string_view a, std::string_view b);
+// Copies at most size - 1 characters of text and a NUL into out; returns how many
+// characters were copied, 0 when there is no buffer.
+int copy_truncated(std::string_view text, LPSTR out, int size);
 // Finds the entry of `dir` whose name equals `name` without regard to case; the
 // exact name wins when several match. Empty when there is none.
 std::string find_nocase_in_dir(const std::string &dir, std::string_view name);
