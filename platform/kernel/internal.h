@@ -49,9 +49,6 @@ struct ResourceTable {
   size_t count = 0;
 };
 ResourceTable current_module_resources();
-// The bytes of a found resource, without loading it into a global block (for the
-// bitmaps and dialog templates that other areas read). False for a wrong HRSRC.
-bool module_resource_bytes(HRSRC res, const unsigned char **data, size_t *size);
 
 // A movable global block holding a copy of `bytes` bytes of `data`, for
 // LoadResource; counted as a global block and as a resource.
