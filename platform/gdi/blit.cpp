@@ -22,19 +22,12 @@ const P *row_of(const Surface &s, int y) {
   return reinterpret_cast<const P *>(s.row(y));
 }
 
-void put(Surface &s, int x, int y, uint32_t v) {
-  if (s.format == Format::Xrgb32)
-    row_of<uint32_t>(s, y)[x] = v;
-  else
-    s.row(y)[x] = static_cast<uint8_t>(v);
-}
-
 // A copy of w x h pixels of src at (sx, sy) in another format.
 std::shared_ptr<Surface> converted(const Surface &src, int sx, int sy, int w, int h, Format to) {
   auto out = make_surface(to, w, h);
   if (!out) return nullptr;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) put(*out, x, y, convert_pixel(src.format, src.pixel(sx + x, sy + y), to));
+    for (int x = 0; x < w; ++x) out->set_pixel(x, y, convert_pixel(src.format, src.pixel(sx + x, sy + y), to));
   return out;
 }
 
@@ -201,7 +194,7 @@ void fill_rect(Surface &dst, const RECT &r, const Rop &rop) {
 
 void fill_rect_reference(Surface &dst, const RECT &r, const Rop &rop) {
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) put(dst, x, y, rop.apply(dst.pixel(x, y), 0));
+    for (int x = r.left; x < r.right; ++x) dst.set_pixel(x, y, rop.apply(dst.pixel(x, y), 0));
 }
 
 void blit(Surface &dst, int dx, int dy, int w, int h, const Surface &src, int sx, int sy, const Rop &rop) {
@@ -225,7 +218,7 @@ void blit_reference(Surface &dst, int dx, int dy, int w, int h, const Surface &s
     for (int x = 0; x < w; ++x) source.push_back(convert_pixel(src.format, src.pixel(sx + x, sy + y), dst.format));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      put(dst, dx + x, dy + y, rop.apply(dst.pixel(dx + x, dy + y), source[static_cast<size_t>(y) * w + x]));
+      dst.set_pixel(dx + x, dy + y, rop.apply(dst.pixel(dx + x, dy + y), source[static_cast<size_t>(y) * w + x]));
 }
 
 void stretch(Surface &dst, const Surface &src, const StretchJob &job, const Rop &rop) {
@@ -276,7 +269,7 @@ void stretch_reference(Surface &dst, const Surface &src, const StretchJob &job, 
       int j = static_cast<int>(static_cast<int64_t>(x - d.left) * sw / dw);
       int sx = job.mirror_x ? s.right - 1 - j : s.left + j;
       if (sx < 0 || sx >= src.width) continue;
-      put(dst, x, y, rop.apply(dst.pixel(x, y), pixels[static_cast<size_t>(sy) * src.width + sx]));
+      dst.set_pixel(x, y, rop.apply(dst.pixel(x, y), pixels[static_cast<size_t>(sy) * src.width + sx]));
     }
   }
 }

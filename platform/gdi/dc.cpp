@@ -20,11 +20,15 @@ const bool counted = (register_counter(Kind::Dc, live_dcs), true);
 
 enum : uint8_t { kBitmap = 1, kBrush = 2, kPen = 4, kPalette = 8 };
 
+// One more DC state names the object; a bitmap belongs to that DC.
+void hold(GdiObj &o, uint32_t dc) {
+  ++o.refs;
+  if (o.type == ObjType::Bitmap) o.owner_dc = dc;
+}
+
 void ref(uint32_t h, uint32_t dc) {
   GdiObj *o = object(h);
-  if (!o || o->stock) return;
-  ++o->refs;
-  if (o->type == ObjType::Bitmap) o->owner_dc = dc;
+  if (o && !o->stock) hold(*o, dc);
 }
 
 void unref(uint32_t h) {
@@ -54,8 +58,7 @@ uint32_t swap_in(Dc &dc, uint32_t dch, uint32_t *slot, uint8_t bit, GdiObj &o, u
   // The new reference is taken before the old one is dropped, so that selecting
   // the object already there keeps its owner.
   if (!o.stock) {
-    ++o.refs;
-    if (o.type == ObjType::Bitmap) o.owner_dc = dch;
+    hold(o, dch);
     dc.state.held |= bit;
   } else {
     dc.state.held &= static_cast<uint8_t>(~bit);

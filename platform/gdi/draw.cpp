@@ -37,6 +37,13 @@ Surface view(const Surface &s, const RECT &r) {
   return v;
 }
 
+// A fill of one colour, as the DC shows it.
+Rop solid(Dc &dc, COLORREF colour) {
+  Rop r;
+  make_rop(PATCOPY, dc.surface->format, colour_pixel(dc, colour), &r);
+  return r;
+}
+
 void fill_logical(Dc &dc, long long left, long long top, long long right, long long bottom, const Rop &rop) {
   if (left >= right || top >= bottom) return;
   RECT r{clamp_int(dev_x(dc, left)), clamp_int(dev_y(dc, top)), clamp_int(dev_x(dc, right)),
@@ -149,13 +156,11 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   if (!dc) return FALSE;
   long long l = std::min(left, right), r = std::max(left, right);
   long long t = std::min(top, bottom), b = std::max(top, bottom);
-  const Format f = dc->surface->format;
   GdiObj *pen = object(dc->state.pen, ObjType::Pen);
   GdiObj *brush = object(dc->state.brush, ObjType::Brush);
   const bool has_pen = pen && pen->style != PS_NULL;
   if (brush && brush->style != BS_NULL) {
-    Rop fill;
-    make_rop(PATCOPY, f, colour_pixel(*dc, brush->colour), &fill);
+    const Rop fill = solid(*dc, brush->colour);
     // Without a pen the interior reaches one pixel short of the right and
     // bottom edges; with a pen it is what the outline leaves inside.
     if (has_pen)
@@ -164,8 +169,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
       fill_logical(*dc, l, t, r - 1, b - 1, fill);
   }
   if (has_pen && l < r && t < b) {
-    Rop line;
-    make_rop(PATCOPY, f, colour_pixel(*dc, pen->colour), &line);
+    const Rop line = solid(*dc, pen->colour);
     fill_logical(*dc, l, t, r, t + 1, line);
     fill_logical(*dc, l, b - 1, r, b, line);
     fill_logical(*dc, l, t + 1, l + 1, b - 1, line);
@@ -188,9 +192,7 @@ int FillRect(HDC hdc, const RECT *rect, HBRUSH brush) {
     if (b->style == BS_NULL) return 1;
     colour = b->colour;
   }
-  Rop fill;
-  make_rop(PATCOPY, dc->surface->format, colour_pixel(*dc, colour), &fill);
-  fill_logical(*dc, rect->left, rect->top, rect->right, rect->bottom, fill);
+  fill_logical(*dc, rect->left, rect->top, rect->right, rect->bottom, solid(*dc, colour));
   return 1;
 }
 
@@ -202,10 +204,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
   Surface &s = *dc->surface;
   uint32_t p = colour_pixel(*dc, colour);
-  if (s.format == Format::Xrgb32)
-    reinterpret_cast<uint32_t *>(s.row(static_cast<int>(dy)))[dx] = p;
-  else
-    s.row(static_cast<int>(dy))[dx] = static_cast<uint8_t>(p);
+  s.set_pixel(static_cast<int>(dx), static_cast<int>(dy), p);
   s.touch(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dx) + 1, static_cast<int>(dy) + 1);
   return pixel_colour(s.format, p);
 }

@@ -29,7 +29,6 @@ void paint_hook(HWND window, PAINTSTRUCT *paint, bool begin);
 // ---- Colours (palette.cpp) ----
 
 const PALETTEENTRY *static_colours();  // the 20 reserved colours, system order
-const PALETTEENTRY *vga_colours();     // the 16 VGA colours
 // Index into `colours` of the entry nearest to (r, g, b); the first of equals.
 int nearest_index(const PALETTEENTRY *colours, int count, int r, int g, int b);
 // The pixel value a plain RGB colour takes in the format: exact at 24 bits, the
@@ -109,11 +108,10 @@ struct Dc {
 };
 
 Dc *dc_of(HDC dc);
-uint32_t dc_handle(HDC dc);
 // The device pixel of a COLORREF on this DC: plain RGB by nearest_pixel,
 // PALETTEINDEX and PALETTERGB through the DC's selected palette.
 uint32_t colour_pixel(Dc &dc, COLORREF colour);
-// Device pixels of a DIB's colour table for this DC's format.
+// The DC's selected palette, or the default palette.
 GdiObj *dc_palette(Dc &dc);
 // The clip rectangle of the DC in surface pixels (its area inside the surface).
 RECT dc_clip(const Dc &dc);

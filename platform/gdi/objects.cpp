@@ -172,11 +172,7 @@ BOOL UnrealizeObject(HGDIOBJ handle) {
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
   if (plat::fault_hit(plat::Call::CreateSolidBrush)) return nullptr;
-  GdiObj o;
-  o.type = ObjType::Brush;
-  o.style = BS_SOLID;
-  o.colour = colour;
-  return plat::to_handle<HBRUSH>(add_object(std::move(o)));
+  return plat::to_handle<HBRUSH>(add_object(brush(BS_SOLID, colour)));
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {

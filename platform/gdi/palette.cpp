@@ -64,7 +64,6 @@ int nearest_in_use(int r, int g, int b) {
 }  // namespace
 
 const PALETTEENTRY *static_colours() { return kStatic; }
-const PALETTEENTRY *vga_colours() { return kVga; }
 
 int nearest_index(const PALETTEENTRY *colours, int count, int r, int g, int b) {
   int best = 0;

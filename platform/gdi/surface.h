@@ -51,9 +51,15 @@ struct Surface {
     if (right > changed.right) changed.right = right;
     if (bottom > changed.bottom) changed.bottom = bottom;
   }
-  // The pixel value at (x, y); no bounds check.
+  // The pixel value at (x, y) and its setter; no bounds check.
   uint32_t pixel(int x, int y) const {
     return format == Format::Xrgb32 ? reinterpret_cast<const uint32_t *>(row(y))[x] : row(y)[x];
+  }
+  void set_pixel(int x, int y, uint32_t v) {
+    if (format == Format::Xrgb32)
+      reinterpret_cast<uint32_t *>(row(y))[x] = v;
+    else
+      row(y)[x] = static_cast<uint8_t>(v);
   }
 };
 

@@ -16,6 +16,9 @@ namespace plat {
 unsigned char upper_1252(unsigned char c);
 unsigned char lower_1252(unsigned char c);
 bool equal_nocase(std::string_view a, std::string_view b);
+// Copies at most size - 1 characters of text and a NUL into out; returns how many
+// characters were copied, 0 when there is no buffer.
+int copy_truncated(std::string_view text, LPSTR out, int size);
 // Finds the entry of `dir` whose name equals `name` without regard to case; the
 // exact name wins when several match. Empty when there is none.
 std::string find_nocase_in_dir(const std::string &dir, std::string_view name);
@@ -46,9 +49,6 @@ struct ResourceTable {
   size_t count = 0;
 };
 ResourceTable current_module_resources();
-// The bytes of a found resource, without loading it into a global block (for the
-// bitmaps and dialog templates that other areas read). False for a wrong HRSRC.
-bool module_resource_bytes(HRSRC res, const unsigned char **data, size_t *size);
 
 // A movable global block holding a copy of `bytes` bytes of `data`, for
 // LoadResource; counted as a global block and as a resource.

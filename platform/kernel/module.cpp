@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -64,14 +63,6 @@ std::string executable_path() {
 }
 
 HINSTANCE error_code(uintptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
-
-int copy_name(const std::string &name, LPSTR out, int size) {
-  if (!out || size <= 0) return 0;
-  size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
-  std::memcpy(out, name.data(), n);
-  out[n] = '\0';
-  return static_cast<int>(n);
-}
 
 }  // namespace
 
@@ -156,7 +147,7 @@ void FreeLibrary(HINSTANCE module) {
 
 // Copies at most size - 1 characters and returns how many were copied.
 int GetModuleFileName(HINSTANCE module, LPSTR fileName, int size) {
-  if (module == nullptr || module == program_instance()) return copy_name(executable_path(), fileName, size);
+  if (module == nullptr || module == program_instance()) return copy_truncated(executable_path(), fileName, size);
   std::string path;
   {
     Modules &m = modules();
@@ -165,7 +156,7 @@ int GetModuleFileName(HINSTANCE module, LPSTR fileName, int size) {
     if (!mod) return 0;
     path = mod->path;
   }
-  return copy_name(path, fileName, size);
+  return copy_truncated(path, fileName, size);
 }
 
 // Windows 3.10 (major in the low byte, minor in the next) on DOS 5.0.

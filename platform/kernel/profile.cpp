@@ -131,11 +131,11 @@ std::vector<std::string> load_for_reading(LPCSTR file_name) {
   return split_lines(bytes);
 }
 
-int copy_value(std::string_view v, LPSTR out, int size) {
-  size_t n = std::min(v.size(), static_cast<size_t>(size - 1));
-  std::memcpy(out, v.data(), n);
-  out[n] = '\0';
-  return static_cast<int>(n);
+// Adds a name to a list unless it is there already, spelt in any case.
+void add_unique(std::vector<std::string_view> &items, std::string_view name) {
+  for (std::string_view i : items)
+    if (equal_nocase(i, name)) return;
+  items.push_back(name);
 }
 
 // A list of NUL-terminated strings ending in an extra NUL. When it does not fit,
@@ -235,32 +235,23 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
   std::vector<std::string_view> items;
   if (!section) {
     for (const std::string &line : lines) {
-      auto s = section_of(line);
-      if (!s) continue;
-      bool seen = false;
-      for (std::string_view i : items) seen = seen || equal_nocase(i, *s);
-      if (!seen) items.push_back(*s);
+      if (auto s = section_of(line)) add_unique(items, *s);
     }
     return copy_list(items, returned, size);
   }
   size_t header = find_section(lines, section);
   if (!key) {
     if (header != npos) {
-      for (size_t i = header + 1, end = section_end(lines, header); i < end; ++i) {
-        auto k = key_of(lines[i]);
-        if (!k) continue;
-        bool seen = false;
-        for (std::string_view it : items) seen = seen || equal_nocase(it, k->key);
-        if (!seen) items.push_back(k->key);
-      }
+      for (size_t i = header + 1, end = section_end(lines, header); i < end; ++i)
+        if (auto k = key_of(lines[i])) add_unique(items, k->key);
     }
     return copy_list(items, returned, size);
   }
   if (header != npos) {
     if (size_t at = find_key(lines, header, trim(key)); at != npos)
-      return copy_value(key_of(lines[at])->value, returned, size);
+      return copy_truncated(key_of(lines[at])->value, returned, size);
   }
-  return copy_value(defaultValue ? defaultValue : "", returned, size);
+  return copy_truncated(defaultValue ? defaultValue : "", returned, size);
 }
 
 // A leading optionally signed decimal; a value without digits reads as 0, an empty

@@ -48,14 +48,6 @@ void register_module_resources(const ModuleResource *table, size_t count) {
 
 ResourceTable current_module_resources() { return current; }
 
-bool module_resource_bytes(HRSRC res, const unsigned char **data, size_t *size) {
-  const ModuleResource *r = row_of(res);
-  if (!r) return false;
-  *data = r->data;
-  *size = r->size;
-  return true;
-}
-
 }  // namespace plat
 
 using namespace plat;

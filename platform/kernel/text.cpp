@@ -1,6 +1,8 @@
 // Text helpers with Windows-1252 case rules: AnsiUpper, AnsiLower, lstrcmpi, and
 // the folding that the profile files, resource names and library names share.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/kernel/internal.h"
 #include "platform/kernel/kernel.h"
@@ -36,6 +38,14 @@ bool equal_nocase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (upper_1252(static_cast<unsigned char>(a[i])) != upper_1252(static_cast<unsigned char>(b[i]))) return false;
   return true;
+}
+
+int copy_truncated(std::string_view text, LPSTR out, int size) {
+  if (!out || size <= 0) return 0;
+  size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+  return static_cast<int>(n);
 }
 
 namespace {

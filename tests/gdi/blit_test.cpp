@@ -10,14 +10,7 @@ using namespace gditest;
 
 namespace {
 
-// The 16 VGA colours: every depth shows each of them exactly.
-const COLORREF kColours[16] = {
-    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),     RGB(128, 0, 128),
-    RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-    RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
-};
-
-COLORREF pattern(int x, int y) { return kColours[(x * 3 + y * 5 + 1) % 16]; }
+COLORREF pattern(int x, int y) { return kVga[(x * 3 + y * 5 + 1) % 16]; }
 
 }  // namespace
 
@@ -173,22 +166,22 @@ TEST_P(Blit, StretchBltRepeatsAndDropsPixels) {
   MemoryBitmap mem(dc_, 4, 2);
   ASSERT_TRUE(mem.ok());
   for (int x = 0; x < 4; ++x) {
-    SetPixel(mem.dc(), x, 0, kColours[9 + x]);
-    SetPixel(mem.dc(), x, 1, kColours[1 + x]);
+    SetPixel(mem.dc(), x, 0, kVga[9 + x]);
+    SetPixel(mem.dc(), x, 1, kVga[1 + x]);
   }
   // A row over a band: rows 2..9 all show source row 0, columns doubled.
   ASSERT_TRUE(StretchBlt(dc_, 0, 2, 8, 8, mem.dc(), 0, 0, 4, 1, SRCCOPY));
   for (int y = 2; y < 10; ++y)
-    for (int x = 0; x < 8; ++x) ASSERT_EQ(at(x, y), kColours[9 + x / 2]) << x << "," << y;
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(at(x, y), kVga[9 + x / 2]) << x << "," << y;
   EXPECT_EQ(at(0, 1), RGB(0, 0, 0));
   EXPECT_EQ(at(0, 10), RGB(0, 0, 0));
   // Halving keeps columns 0 and 2 of each row.
   ASSERT_TRUE(StretchBlt(dc_, 10, 0, 2, 2, mem.dc(), 0, 0, 4, 2, SRCCOPY));
-  EXPECT_EQ(at(10, 0), kColours[9]);
-  EXPECT_EQ(at(11, 0), kColours[11]);
-  EXPECT_EQ(at(10, 1), kColours[1]);
-  EXPECT_EQ(at(11, 1), kColours[3]);
+  EXPECT_EQ(at(10, 0), kVga[9]);
+  EXPECT_EQ(at(11, 0), kVga[11]);
+  EXPECT_EQ(at(10, 1), kVga[1]);
+  EXPECT_EQ(at(11, 1), kVga[3]);
   // Opposite signs mirror.
   ASSERT_TRUE(StretchBlt(dc_, 12, 0, 4, 1, mem.dc(), 3, 0, -4, 1, SRCCOPY));
-  for (int x = 0; x < 4; ++x) EXPECT_EQ(at(12 + x, 0), kColours[12 - x]);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(at(12 + x, 0), kVga[12 - x]);
 }

@@ -12,12 +12,6 @@ using namespace gditest;
 
 namespace {
 
-const COLORREF kVga[16] = {
-    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),     RGB(128, 0, 128),
-    RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-    RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
-};
-
 // A packed DIB built the way the format libraries build them: header, colour
 // table, bottom-up rows padded to 4 bytes. The padding is filled with 0xFF so
 // that reading it would show.

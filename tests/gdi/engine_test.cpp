@@ -19,13 +19,7 @@ const Format kFormats[] = {Format::Xrgb32, Format::Pal8, Format::Vga4};
 std::shared_ptr<Surface> random_surface(std::mt19937 &rng, Format f, int w, int h) {
   auto s = make_surface(f, w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint32_t v = rng() & pixel_mask(f);
-      if (f == Format::Xrgb32)
-        reinterpret_cast<uint32_t *>(s->row(y))[x] = v;
-      else
-        s->row(y)[x] = static_cast<uint8_t>(v);
-    }
+    for (int x = 0; x < w; ++x) s->set_pixel(x, y, rng() & pixel_mask(f));
   return s;
 }
 

@@ -13,6 +13,13 @@
 
 namespace gditest {
 
+// The 16 VGA colours in their order: every depth shows each of them exactly.
+inline const COLORREF kVga[16] = {
+    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),     RGB(128, 0, 128),
+    RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
+    RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
+};
+
 // Sets the display depth and screen size for its lifetime and restores both,
 // resetting the display each time.
 class DisplayScope {
