@@ -33,6 +33,7 @@ struct Event {
   uint64_t hash;          // for a start: FNV-1a of the sample data
   int rate, channels, bits;
 };
+// The latest starts and stops, oldest first (at most a few thousand are kept).
 const std::vector<Event> &events();
 void clear_events();
 uint64_t hash_bytes(const void *data, size_t size);

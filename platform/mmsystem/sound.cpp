@@ -16,6 +16,13 @@ namespace {
 
 Sink *sink = nullptr;
 std::vector<Event> recorded;
+// A show runs for days; the record keeps only the latest starts and stops.
+constexpr size_t kMaxEvents = 4096;
+
+void record(const Event &e) {
+  if (recorded.size() >= kMaxEvents) recorded.erase(recorded.begin(), recorded.begin() + kMaxEvents / 2);
+  recorded.push_back(e);
+}
 int64_t playing_until = -1;  // clock ms at which the current cue ends; -1: none
 bool looping = false;
 
@@ -25,7 +32,7 @@ uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 bool is_playing() { return looping || (playing_until >= 0 && clock_ms() < playing_until); }
 
 void stop_now() {
-  recorded.push_back({clock_ms(), false, is_playing(), 0, 0, 0, 0, 0});
+  record({clock_ms(), false, is_playing(), 0, 0, 0, 0, 0});
   playing_until = -1;
   looping = false;
   if (sink) sink->stop();
@@ -128,8 +135,8 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags) {
 
   if (is_playing()) stop_now();
   bool loop = (flags & SND_LOOP) && (flags & SND_ASYNC);
-  recorded.push_back({plat::clock_ms(), true, false, cue.samples.size(),
-                      hash_bytes(cue.samples.data(), cue.samples.size()), cue.rate, cue.channels, cue.bits});
+  record({plat::clock_ms(), true, false, cue.samples.size(),
+          hash_bytes(cue.samples.data(), cue.samples.size()), cue.rate, cue.channels, cue.bits});
   playing_until = plat::clock_ms() + cue.duration_ms();
   looping = loop;
   if (sink) sink->play(cue, loop);

@@ -107,6 +107,19 @@ TEST_F(SoundTest, PlaysFromMemoryAndANewCueCutsOffTheLast) {
   EXPECT_EQ(events()[2].rate, 22050);
 }
 
+TEST_F(SoundTest, TheRecordOfALongShowStaysBounded) {
+  Block cue(wave(11025, 100));
+  for (int i = 0; i < 20000; ++i) {
+    plat::clock_advance_ms(10);
+    ASSERT_TRUE(sndPlaySound(cue.image(), kFlags));
+    sndPlaySound(nullptr, 0);
+  }
+  EXPECT_LE(events().size(), 4096u);
+  ASSERT_FALSE(events().empty());
+  EXPECT_EQ(events().back().ms, plat::clock_ms()) << "the latest stop is kept";
+  EXPECT_FALSE(events().back().start);
+}
+
 TEST_F(SoundTest, NullStopsWhatPlays) {
   Block cue(wave(11025, 5512));  // half a second
   ASSERT_TRUE(sndPlaySound(cue.image(), kFlags));
