@@ -168,8 +168,7 @@ void invalidate(HWND h, const RECT *rc, bool erase) {
   if (erase) w->erase = true;
   // Children are drawn over by their parent, so whatever of them lies in the
   // area must be painted again after it.
-  std::vector<HWND> kids = w->children;
-  for (HWND k : kids) {
+  for (HWND k : w->children) {
     Window *c = W(k);
     if (!c || !(c->style & WS_VISIBLE)) continue;
     RECT part = intersect_rect(r, c->rect);
@@ -201,7 +200,7 @@ HWND successor(HWND leaving) {
     Window *o = W(l->owner);
     if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) && !o->destroying) return l->owner;
   }
-  auto order = top_order();
+  const auto &order = top_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if (*it == leaving) continue;
     Window *w = W(*it);
@@ -462,7 +461,7 @@ std::vector<HWND> child_windows(HWND parent) {
 }
 
 HWND window_at(int x, int y) {
-  auto order = top_order();
+  const auto &order = top_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Window *w = W(*it);
     if (!w || !(w->style & WS_VISIBLE)) continue;
@@ -473,7 +472,7 @@ HWND window_at(int x, int y) {
     for (;;) {
       POINT o = client_origin(h);
       HWND next = nullptr;
-      std::vector<HWND> kids = W(h)->children;
+      const std::vector<HWND> &kids = W(h)->children;
       for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
         Window *c = W(*k);
         if (!c || !(c->style & WS_VISIBLE)) continue;
@@ -494,20 +493,20 @@ bool needs_paint(HWND h) {
   return w && w->has_update && shown(h);
 }
 
+// The queue asks on every read, so the walk allocates nothing: a visible window
+// before its children, children oldest first.
+static HWND first_to_paint(HWND h, HWND filter) {
+  Window *w = W(h);
+  if (!w || !(w->style & WS_VISIBLE)) return nullptr;
+  if (w->has_update && (!filter || is_descendant(h, filter))) return h;
+  for (HWND k : w->children)
+    if (HWND found = first_to_paint(k, filter)) return found;
+  return nullptr;
+}
+
 HWND next_window_to_paint(HWND filter) {
-  std::vector<HWND> stack;
-  auto order = top_order();
-  for (HWND top : order) {
-    stack.assign(1, top);
-    while (!stack.empty()) {
-      HWND h = stack.back();
-      stack.pop_back();
-      Window *w = W(h);
-      if (!w || !(w->style & WS_VISIBLE)) continue;
-      if (w->has_update && (!filter || is_descendant(h, filter))) return h;
-      for (auto k = w->children.rbegin(); k != w->children.rend(); ++k) stack.push_back(*k);
-    }
-  }
+  for (HWND top : top_order())
+    if (HWND found = first_to_paint(top, filter)) return found;
   return nullptr;
 }
 
