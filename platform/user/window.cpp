@@ -1,7 +1,8 @@
 // Window classes and windows: creation and destruction, geometry, visibility,
-// activation and focus, and what needs painting. Every top-level window has a
-// surface of its own from the GDI; child windows draw into their top-level
-// window's surface, at their place in it.
+// window words and the default procedure. Every top-level window has a surface
+// of its own from the GDI; child windows draw into their top-level window's
+// surface, at their place in it. Painting is in paint.cpp, activation and
+// focus in activation.cpp.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -14,40 +15,9 @@
 #include "platform/gdi/surface.h"
 #include "platform/kernel/internal.h"
 #include "platform/user/internal.h"
+#include "platform/user/window_table.h"
 
 namespace plat::user {
-namespace {
-
-struct WndClass {
-  std::string name;
-  std::string menu;
-  WNDCLASS wc{};
-  int windows = 0;  // live windows made from it
-};
-
-struct Window {
-  WndClass *cls = nullptr;
-  WNDPROC proc = nullptr;
-  std::string title;
-  DWORD style = 0;
-  DWORD ex_style = 0;
-  HWND parent = nullptr;  // children only
-  HWND owner = nullptr;   // top-level windows only
-  RECT rect{};            // top-level: screen coordinates; child: the parent's client coordinates
-  HMENU menu = nullptr;   // a child's id
-  HINSTANCE instance = nullptr;
-  std::vector<HWND> children;  // oldest (bottom-most) first
-  std::vector<uint8_t> extra;
-  bool has_update = false;
-  RECT update{};  // client coordinates
-  bool erase = false;
-  const RECT *erasing = nullptr;  // the part being erased during BeginPaint
-  bool destroying = false;
-};
-
-// Window handles fit in 16 bits because WM_COMMAND and WM_CTLCOLOR carry them in
-// one word of lParam.
-using WindowTable = HandleTable<Window, 10, 16>;
 
 WindowTable &table() {
   static WindowTable t;
@@ -68,27 +38,9 @@ HWND active = nullptr;
 HWND focus = nullptr;
 HWND capture = nullptr;
 
-size_t live_windows() { return table().live(); }
-size_t live_classes() { return classes().size(); }
-
 Window *W(HWND h) { return table().get(from_handle(h)); }
 
 WPARAM hw(HWND h) { return static_cast<WPARAM>(from_handle(h)); }
-
-bool same_name(const std::string &a, const char *b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-WndClass *find_class(const char *name) {
-  if (!name || IS_INTRESOURCE(name)) return nullptr;
-  for (auto &c : classes())
-    if (same_name(c->name, name)) return c.get();
-  return nullptr;
-}
 
 bool empty_rect(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -148,96 +100,24 @@ void raise(HWND h) {
   for (HWND o : owned) raise(o);
 }
 
-void invalidate(HWND h, const RECT *rc, bool erase);
+namespace {
 
-// Marks the part of the parent that a child covered as needing a repaint.
-void invalidate_under(HWND child) {
-  Window *w = W(child);
-  if (!w || !(w->style & WS_CHILD)) return;
-  RECT r = w->rect;
-  invalidate(w->parent, &r, true);
+size_t live_windows() { return table().live(); }
+size_t live_classes() { return classes().size(); }
+
+bool same_name(const std::string &a, const char *b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
-void invalidate(HWND h, const RECT *rc, bool erase) {
-  Window *w = W(h);
-  if (!w) return;
-  RECT r = rc ? intersect_rect(*rc, client_of(*w)) : client_of(*w);
-  if (empty_rect(r)) return;
-  w->update = w->has_update ? union_rect(w->update, r) : r;
-  w->has_update = true;
-  if (erase) w->erase = true;
-  // Children are drawn over by their parent, so whatever of them lies in the
-  // area must be painted again after it.
-  std::vector<HWND> kids = w->children;
-  for (HWND k : kids) {
-    Window *c = W(k);
-    if (!c || !(c->style & WS_VISIBLE)) continue;
-    RECT part = intersect_rect(r, c->rect);
-    if (empty_rect(part)) continue;
-    RECT local = offset_rect(part, -c->rect.left, -c->rect.top);
-    invalidate(k, &local, true);
-  }
-}
-
-// Erases a window that has just been shown, so that it shows its background at
-// once even when its owner is busy; WM_PAINT follows from the queue.
-void erase_now(HWND h) {
-  Window *w = W(h);
-  if (!w || !w->erase) return;
-  HDC dc = GetDC(h);
-  if (!dc) return;
-  LRESULT erased = SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  ReleaseDC(h, dc);
-  if ((w = W(h)) && erased) w->erase = false;
-}
-
-HWND set_active(HWND h, int state);
-
-// The window to activate when `leaving` goes: its owner if that can take it,
-// else the top-most visible enabled top-level window.
-HWND successor(HWND leaving) {
-  Window *l = W(leaving);
-  if (l && l->owner && l->owner != leaving) {
-    Window *o = W(l->owner);
-    if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) && !o->destroying) return l->owner;
-  }
-  auto order = top_order();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (*it == leaving) continue;
-    Window *w = W(*it);
-    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying) return *it;
-  }
+WndClass *find_class(const char *name) {
+  if (!name || IS_INTRESOURCE(name)) return nullptr;
+  for (auto &c : classes())
+    if (same_name(c->name, name)) return c.get();
   return nullptr;
-}
-
-HWND set_focus(HWND h) {
-  HWND old = focus;
-  if (old == h) return old;
-  focus = h;
-  if (old && W(old)) SendMessage(old, WM_KILLFOCUS, hw(h), 0);
-  if (h && focus == h && W(h)) SendMessage(h, WM_SETFOCUS, hw(old), 0);
-  return old;
-}
-
-HWND set_active(HWND h, int state) {
-  HWND old = active;
-  if (old == h) return old;
-  active = h;
-  if (old && W(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(from_handle(h), 0));
-  if (h && active == h && W(h)) {
-    raise(h);
-    SendMessage(h, WM_ACTIVATE, static_cast<WPARAM>(state), MAKELPARAM(from_handle(old), 0));
-  }
-  // The focus stays only inside the active window.
-  if (focus && (!active || !is_descendant(focus, active))) set_focus(nullptr);
-  return old;
-}
-
-// Takes activation and focus away from a window that is hidden or going.
-void leave(HWND h) {
-  if (capture && is_descendant(capture, h)) capture = nullptr;
-  if (active && is_descendant(active, h)) set_active(successor(h), WA_ACTIVE);
-  if (focus && is_descendant(focus, h)) set_focus(nullptr);
 }
 
 void set_visible(HWND h, bool visible) {
@@ -342,27 +222,6 @@ bool window_area(HWND h, gdi::WindowArea *area) {
   return true;
 }
 
-// The paint hook: BeginPaint takes the window's update area, erases it when it
-// was invalidated with erasing, and validates it.
-void paint_bracket(HWND h, PAINTSTRUCT *ps, bool begin) {
-  if (!begin) return;
-  Window *w = W(h);
-  if (!w) return;
-  RECT update = w->has_update ? w->update : RECT{0, 0, 0, 0};
-  bool erase = w->erase;
-  w->has_update = false;
-  w->erase = false;
-  w->update = RECT{};
-  ps->rcPaint = update;
-  ps->fErase = FALSE;
-  if (erase && !empty_rect(update)) {
-    w->erasing = &update;
-    LRESULT erased = SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
-    if ((w = W(h))) w->erasing = nullptr;
-    ps->fErase = erased ? FALSE : TRUE;
-  }
-}
-
 const bool installed = [] {
   register_counter(Kind::Window, live_windows);
   register_counter(Kind::WindowClass, live_classes);
@@ -462,7 +321,7 @@ std::vector<HWND> child_windows(HWND parent) {
 }
 
 HWND window_at(int x, int y) {
-  auto order = top_order();
+  const auto &order = top_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Window *w = W(*it);
     if (!w || !(w->style & WS_VISIBLE)) continue;
@@ -473,7 +332,7 @@ HWND window_at(int x, int y) {
     for (;;) {
       POINT o = client_origin(h);
       HWND next = nullptr;
-      std::vector<HWND> kids = W(h)->children;
+      const std::vector<HWND> &kids = W(h)->children;
       for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
         Window *c = W(*k);
         if (!c || !(c->style & WS_VISIBLE)) continue;
@@ -484,28 +343,6 @@ HWND window_at(int x, int y) {
       }
       if (!next) return h;
       h = next;
-    }
-  }
-  return nullptr;
-}
-
-bool needs_paint(HWND h) {
-  Window *w = W(h);
-  return w && w->has_update && shown(h);
-}
-
-HWND next_window_to_paint(HWND filter) {
-  std::vector<HWND> stack;
-  auto order = top_order();
-  for (HWND top : order) {
-    stack.assign(1, top);
-    while (!stack.empty()) {
-      HWND h = stack.back();
-      stack.pop_back();
-      Window *w = W(h);
-      if (!w || !(w->style & WS_VISIBLE)) continue;
-      if (w->has_update && (!filter || is_descendant(h, filter))) return h;
-      for (auto k = w->children.rbegin(); k != w->children.rend(); ++k) stack.push_back(*k);
     }
   }
   return nullptr;
@@ -527,30 +364,6 @@ bool icon_data(HICON icon, const uint8_t **data, size_t *size) {
   *data = icons()[v - 1].data;
   *size = icons()[v - 1].size;
   return true;
-}
-
-void deactivate_application() { set_active(nullptr, WA_INACTIVE); }
-
-void activate_from_outside(HWND h) {
-  HWND top = top_level_of(h);
-  Window *w = W(top);
-  if (!w || !(w->style & WS_VISIBLE) || active) return;
-  // A disabled window (the owner of a modal dialog) hands the activation to the
-  // enabled window it owns.
-  if (w->style & WS_DISABLED) {
-    HWND pick = nullptr;
-    for (HWND o : top_order())
-      if (Window *ow = W(o); ow && ow->owner == top && (ow->style & WS_VISIBLE) && !(ow->style & WS_DISABLED)) pick = o;
-    if (!pick) return;
-    top = pick;
-  }
-  set_active(top, WA_ACTIVE);
-}
-
-void activate_by_click(HWND top) {
-  Window *w = W(top);
-  if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || active == top) return;
-  set_active(top, WA_CLICKACTIVE);
 }
 
 }  // namespace plat::user
@@ -950,97 +763,6 @@ WORD SetWindowWord(HWND h, int index, WORD value) {
   }
   return old;
 }
-
-// ---- Painting ----
-
-void InvalidateRect(HWND h, const RECT *rect, BOOL erase) {
-  if (!h) {
-    for (HWND top : top_order()) invalidate(top, nullptr, erase);
-    return;
-  }
-  invalidate(h, rect, erase);
-}
-
-void ValidateRect(HWND h, const RECT *rect) {
-  Window *w = W(h);
-  if (!w || !w->has_update) return;
-  // The update area is one rectangle: it goes only when the rectangle given
-  // covers it, or it shrinks when the rectangle covers whole sides of it.
-  if (!rect) {
-    w->has_update = false;
-    w->erase = false;
-    w->update = RECT{};
-    return;
-  }
-  RECT u = w->update;
-  const RECT &r = *rect;
-  if (r.left <= u.left && r.right >= u.right && r.top <= u.top && r.bottom >= u.bottom) {
-    w->has_update = false;
-    w->erase = false;
-    w->update = RECT{};
-    return;
-  }
-  if (r.left <= u.left && r.right >= u.right) {
-    if (r.top <= u.top && r.bottom > u.top) u.top = r.bottom;
-    else if (r.bottom >= u.bottom && r.top < u.bottom) u.bottom = r.top;
-  } else if (r.top <= u.top && r.bottom >= u.bottom) {
-    if (r.left <= u.left && r.right > u.left) u.left = r.right;
-    else if (r.right >= u.right && r.left < u.right) u.right = r.left;
-  }
-  w->update = u;
-}
-
-BOOL GetUpdateRect(HWND h, LPRECT rect, BOOL) {
-  Window *w = W(h);
-  if (!w || !w->has_update) {
-    if (rect) *rect = RECT{0, 0, 0, 0};
-    return FALSE;
-  }
-  if (rect) *rect = w->update;
-  return TRUE;
-}
-
-void UpdateWindow(HWND h) {
-  if (!W(h) || !shown(h)) return;
-  if (needs_paint(h)) SendMessage(h, WM_PAINT, 0, 0);
-  if (!W(h)) return;
-  std::vector<HWND> kids = W(h)->children;
-  for (HWND k : kids) UpdateWindow(k);
-}
-
-// ---- Activation, focus, capture ----
-
-HWND SetActiveWindow(HWND h) {
-  HWND top = top_level_of(h);
-  Window *w = W(top);
-  if (!w || (w->style & WS_DISABLED)) return nullptr;
-  return set_active(top, WA_ACTIVE);
-}
-
-HWND GetActiveWindow() { return active; }
-
-HWND SetFocus(HWND h) {
-  if (h) {
-    Window *w = W(h);
-    if (!w || (w->style & WS_DISABLED)) return nullptr;
-    HWND top = top_level_of(h);
-    if (active != top) set_active(top, WA_ACTIVE);
-    if (!W(h)) return nullptr;
-  }
-  return set_focus(h);
-}
-
-HWND GetFocus() { return focus; }
-
-HWND SetCapture(HWND h) {
-  HWND old = capture;
-  capture = W(h) ? h : nullptr;
-  return old;
-}
-
-void ReleaseCapture() { capture = nullptr; }
-
-HWND GetCapture() { return capture; }
 
 HICON LoadIcon(HINSTANCE, LPCSTR name) {
   if (!IS_INTRESOURCE(name)) return nullptr;

@@ -209,3 +209,22 @@ TEST_F(UserTest, HidingTheActiveWindowHandsActivationOn) {
   EXPECT_EQ(SetFocus(a), nullptr);  // disabled windows take no focus
   EXPECT_TRUE(EnableWindow(a, TRUE));
 }
+
+TEST_F(UserTest, PaintingGoesParentFirstThenChildrenOldestFirstWithinTheFilter) {
+  HWND parent = popup(0, 0, 40, 30);
+  auto child = [&](int x) {
+    return CreateWindow(kClass, "", WS_CHILD | WS_VISIBLE, x, 0, 8, 8, parent, nullptr, nullptr, nullptr);
+  };
+  HWND older = child(0), newer = child(10);
+  ASSERT_NE(newer, nullptr);
+  MSG m;
+  // Filtered to one child, the parent and its sibling wait.
+  ASSERT_TRUE(PeekMessage(&m, newer, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  EXPECT_EQ(m.hwnd, newer);
+  log().clear();
+  drain();
+  std::vector<HWND> painted;
+  for (const Seen &s : log())
+    if (s.message == WM_PAINT) painted.push_back(s.hwnd);
+  EXPECT_EQ(painted, (std::vector<HWND>{parent, older, newer}));
+}

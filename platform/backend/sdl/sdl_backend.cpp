@@ -390,8 +390,7 @@ class Sdl : public Backend {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_SHOWN:
-            for (auto &[w, s] : shown_)
-              if (w == h) s.everything = true;
+            if (auto it = shown_.find(h); it != shown_.end()) it->second.everything = true;
             break;
           default:
             break;
@@ -505,12 +504,20 @@ class Sdl : public Backend {
                                                 static_cast<int>(surface.stride), SDL_PIXELFORMAT_RGB888);
     if (!palette_) palette_ = SDL_AllocPalette(256);
     if (!palette_) return nullptr;
-    SDL_Color c[256];
-    for (int i = 0; i < 256; ++i) {
-      COLORREF rgb = gdi::pixel_colour(surface.format, static_cast<uint32_t>(i));
-      c[i] = SDL_Color{GetRValue(rgb), GetGValue(rgb), GetBValue(rgb), 255};
+    // The colours are set again only when they can have changed: setting them
+    // makes SDL map the surface anew on the next blit, every frame otherwise.
+    const uint64_t version = gdi::system_palette_version();
+    if (!palette_loaded_ || palette_format_ != surface.format || palette_loaded_version_ != version) {
+      SDL_Color c[256];
+      for (int i = 0; i < 256; ++i) {
+        COLORREF rgb = gdi::pixel_colour(surface.format, static_cast<uint32_t>(i));
+        c[i] = SDL_Color{GetRValue(rgb), GetGValue(rgb), GetBValue(rgb), 255};
+      }
+      SDL_SetPaletteColors(palette_, c, 0, 256);
+      palette_loaded_ = true;
+      palette_format_ = surface.format;
+      palette_loaded_version_ = version;
     }
-    SDL_SetPaletteColors(palette_, c, 0, 256);
     if (palette_surface_ && (palette_surface_->pixels != surface.bits || palette_surface_->w != surface.width ||
                              palette_surface_->h != surface.height)) {
       SDL_FreeSurface(palette_surface_);
@@ -542,6 +549,9 @@ class Sdl : public Backend {
   uint64_t palette_version_ = 0;
   PALETTEENTRY colours_[256]{};
   SDL_Palette *palette_ = nullptr;
+  bool palette_loaded_ = false;  // palette_ holds the colours of palette_format_ at palette_loaded_version_
+  gdi::Format palette_format_ = gdi::Format::Pal8;
+  uint64_t palette_loaded_version_ = 0;
   SDL_Surface *palette_surface_ = nullptr;
 
  public:

@@ -1,0 +1,81 @@
+// The window records shared by the files that keep windows (window.cpp,
+// paint.cpp, activation.cpp): the tables, the activation state and the small
+// helpers they all use. Nothing outside platform/user includes it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/handles.h"
+#include "platform/user/user.h"
+
+namespace plat::user {
+
+struct WndClass {
+  std::string name;
+  std::string menu;
+  WNDCLASS wc{};
+  int windows = 0;  // live windows made from it
+};
+
+struct Window {
+  WndClass *cls = nullptr;
+  WNDPROC proc = nullptr;
+  std::string title;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // top-level windows only
+  RECT rect{};            // top-level: screen coordinates; child: the parent's client coordinates
+  HMENU menu = nullptr;   // a child's id
+  HINSTANCE instance = nullptr;
+  std::vector<HWND> children;  // oldest (bottom-most) first
+  std::vector<uint8_t> extra;
+  bool has_update = false;
+  RECT update{};  // client coordinates
+  bool erase = false;
+  const RECT *erasing = nullptr;  // the part being erased during BeginPaint
+  bool destroying = false;
+};
+
+// Window handles fit in 16 bits because WM_COMMAND and WM_CTLCOLOR carry them in
+// one word of lParam.
+using WindowTable = HandleTable<Window, 10, 16>;
+
+WindowTable &table();
+std::vector<std::unique_ptr<WndClass>> &classes();
+std::vector<HWND> &top_order();  // bottom-most first
+
+extern HWND active;
+extern HWND focus;
+extern HWND capture;
+
+Window *W(HWND h);
+// A handle as a message parameter.
+WPARAM hw(HWND h);
+
+bool empty_rect(const RECT &r);
+RECT intersect_rect(const RECT &a, const RECT &b);
+RECT union_rect(const RECT &a, const RECT &b);
+RECT offset_rect(RECT r, int dx, int dy);
+int width_of(const Window &w);
+int height_of(const Window &w);
+RECT client_of(const Window &w);
+POINT client_origin(HWND h);
+bool shown(HWND h);
+void notify_backend(HWND h);
+void raise(HWND h);
+
+// ---- paint.cpp ----
+void invalidate(HWND h, const RECT *rc, bool erase);
+void invalidate_under(HWND child);
+void erase_now(HWND h);
+void paint_bracket(HWND h, PAINTSTRUCT *ps, bool begin);
+
+// ---- activation.cpp ----
+HWND set_focus(HWND h);
+HWND set_active(HWND h, int state);
+void leave(HWND h);
+
+}  // namespace plat::user
