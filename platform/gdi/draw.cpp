@@ -1,7 +1,9 @@
 // Drawing through device contexts: BitBlt, StretchBlt, PatBlt, Rectangle,
 // FillRect, SetPixel and GetPixel. Each call turns logical coordinates into
 // surface pixels, clips once against the destination DC (and the source DC for
-// copies) and hands the clipped rectangles to the pixel engine.
+// copies) and hands the clipped rectangles to the pixel engine; a one-pixel copy
+// and SetPixel write their pixel directly, beside a general path that the tests
+// hold them against.
 #include <algorithm>
 #include <climits>
 
@@ -52,6 +54,28 @@ void fill_logical(Dc &dc, long long left, long long top, long long right, long l
   if (!empty(r)) fill_rect(*dc.surface, r, rop);
 }
 
+// A 1 x 1 SRCCOPY, the step of effects that lay a picture down pixel by pixel: the
+// two points are checked against the DCs' areas and the pixel moves on its own,
+// without raster-operation masks or rectangles. Draws exactly what the general
+// path draws.
+BOOL copy_pixel(HDC dest, int x, int y, HDC source, int xSrc, int ySrc) {
+  Dc *dd = dc_of(dest);
+  Dc *sd = dc_of(source);
+  if (!dd || !sd) return FALSE;
+  Surface &d = *dd->surface;
+  const Surface &s = *sd->surface;
+  const long long dx = dev_x(*dd, x), dy = dev_y(*dd, y);
+  const long long sx = dev_x(*sd, xSrc), sy = dev_y(*sd, ySrc);
+  const RECT dclip = dc_clip(*dd), sclip = dc_clip(*sd);
+  // Outside either DC nothing is copied, as for any copy clipped away.
+  if (dx < dclip.left || dx >= dclip.right || dy < dclip.top || dy >= dclip.bottom) return TRUE;
+  if (sx < sclip.left || sx >= sclip.right || sy < sclip.top || sy >= sclip.bottom) return TRUE;
+  const int px = static_cast<int>(dx), py = static_cast<int>(dy);
+  d.set_pixel(px, py, convert_pixel(s.format, s.pixel(static_cast<int>(sx), static_cast<int>(sy)), d.format));
+  d.touch(px, py, px + 1, py + 1);
+  return TRUE;
+}
+
 }  // namespace
 
 bool dc_rop(Dc &dc, DWORD code, Rop *rop, bool *skip) {
@@ -88,7 +112,8 @@ void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int s
 
 using namespace plat::gdi;
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD code) {
+BOOL plat::gdi::bitblt_general(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc,
+                                DWORD code) {
   Dc *dd = dc_of(dest);
   if (!dd) return FALSE;
   Rop rop;
@@ -196,14 +221,31 @@ int FillRect(HDC hdc, const RECT *rect, HBRUSH brush) {
   return 1;
 }
 
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
+COLORREF plat::gdi::set_pixel_general(HDC hdc, int x, int y, COLORREF colour) {
   Dc *dc = dc_of(hdc);
   if (!dc) return static_cast<COLORREF>(-1);
   long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
   RECT c = dc_clip(*dc);
   if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  const Rop rop = solid(*dc, colour);
+  fill_logical(*dc, x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1, rop);
+  return pixel_colour(dc->surface->format, rop.apply(0, 0));
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD code) {
+  if (width == 1 && height == 1 && code == SRCCOPY) return copy_pixel(dest, x, y, source, xSrc, ySrc);
+  return bitblt_general(dest, x, y, width, height, source, xSrc, ySrc, code);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return static_cast<COLORREF>(-1);
   Surface &s = *dc->surface;
-  uint32_t p = colour_pixel(*dc, colour);
+  const long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
+  const RECT c = dc_clip(*dc);
+  if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  // The pixel is written directly; the general path fills a 1 x 1 rectangle.
+  const uint32_t p = colour_pixel(*dc, colour);
   s.set_pixel(static_cast<int>(dx), static_cast<int>(dy), p);
   s.touch(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dx) + 1, static_cast<int>(dy) + 1);
   return pixel_colour(s.format, p);

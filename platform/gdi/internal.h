@@ -131,6 +131,12 @@ bool dc_rop(Dc &dc, DWORD code, Rop *rop, bool *skip);
 void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int sx, int sy, int sw, int sh,
                    const Rop &rop);
 
+// The general paths of BitBlt and SetPixel. BitBlt takes a path of its own for a
+// 1 x 1 SRCCOPY and SetPixel writes its pixel directly; these draw the same
+// through rectangles and raster operations, for the tests to compare.
+BOOL bitblt_general(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD code);
+COLORREF set_pixel_general(HDC hdc, int x, int y, COLORREF colour);
+
 inline RECT intersect(const RECT &a, const RECT &b) {
   RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
          a.bottom < b.bottom ? a.bottom : b.bottom};
