@@ -4,8 +4,12 @@
 
 #include <cstdio>
 
+#include "effects/sav_bnce.h"
 #include "effects/sav_none.h"
+#include "effects/sav_plum.h"
 #include "effects/sav_rand.h"
+#include "effects/sav_sand.h"
+#include "effects/sav_tile.h"
 #include "effects/sav_wlft.h"
 #include "effects/sav_wrgt.h"
 #include "platform/kernel/kernel.h"
@@ -16,19 +20,19 @@
 
 const EFFECT effect[17] = {
     {NONE_OPS, "Anonymous"},
-    {NONE_OPS, "Bounce"},
+    {SetupBounce, AppearBounce, WaitBounce, DisappearBounce, CloseBounce, "Bounce"},
     {NONE_OPS, "Chaos and Order"},
     {NONE_OPS, "Horizontal Split"},
     {NONE_OPS, "Interlace One"},
     {NONE_OPS, "Interlace Two"},
     {NONE_OPS, "Interlace Three"},
     {NONE_OPS, "None"},
-    {NONE_OPS, "Plummet"},
+    {SetupPlummet, AppearPlummet, WaitPlummet, DisappearPlummet, ClosePlummet, "Plummet"},
     {NONE_OPS, "Quadrants"},
     {SetupRandom, AppearRandom, WaitRandom, DisappearRandom, CloseRandom, "Random Effect"},
     {NONE_OPS, "Raster"},
-    {NONE_OPS, "Sandstorm"},
-    {NONE_OPS, "Tile"},
+    {SetupSandblast, AppearSandblast, WaitSandblast, DisappearSandblast, CloseSandblast, "Sandstorm"},
+    {SetupTile, AppearTile, WaitTile, DisappearTile, CloseTile, "Tile"},
     {NONE_OPS, "Vertical Split"},
     {SetupWleft, AppearWleft, WaitWleft, DisappearWleft, CloseWleft, "Wipe in from Left"},
     {SetupWright, AppearWright, WaitWright, DisappearWright, CloseWright, "Wipe in from Right"},
