@@ -17,7 +17,6 @@
 
 #include "config/configfile.h"
 #include "effects/effect.h"
-#include "effects/sav_none.h"
 #include "platform/core/clock.h"
 #include "platform/core/settings.h"
 #include "platform/gdi/gdi.h"
