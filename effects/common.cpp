@@ -126,6 +126,12 @@ uint16_t EndAppearTick(STATUS *s, EFFECTSTATE *e, MEMORYDC *pic, BOOL complete) 
   return 0;
 }
 
+uint16_t CompleteAppear(EFFECTSTATE *e, WORKLIST *w) {
+  PlayCue(e);
+  if (w != 0) FreeWorkList(w);
+  return PHASE_DONE;
+}
+
 uint16_t AppearWholePicture(STATUS *s, EFFECTSTATE *e) {
   MEMORYDC pic;
   if (!BeginPictureCopy(s, e, &pic)) return PHASE_ABORT;
@@ -331,4 +337,26 @@ void NextInterlaceRow(uint16_t *row, uint16_t *pass, uint16_t height) {
   if (*row < height) return;
   if (*pass < INTERLACE_PASSES - 1) (*pass)++;
   *row = interlacePass[*pass].firstRow;
+}
+
+void AdvanceInterlace(INTERLACESTATE *il) {
+  NextInterlaceRow(&il->row, &il->pass, il->e.height);
+  il->rowsDone++;
+}
+
+uint16_t InterlaceWait(STATUS *s, INTERLACESTATE *il) {
+  if (StandardWait(s) != PHASE_DONE) return 0;
+  il->row = 0;
+  il->pass = 0;
+  il->rowsDone = 0;
+  return PHASE_DONE;
+}
+
+uint16_t InterlaceDisappear(STATUS *s, INTERLACESTATE *il) {
+  BLACKOUT b;
+  BeginBlackOutDrawing(s, &b);
+  BlackRect(s->hdc, 0, il->row, il->e.width, il->row);
+  AdvanceInterlace(il);
+  EndBlackOutDrawing(s, &b);
+  return il->rowsDone >= il->e.height ? PHASE_DONE : 0;
 }

@@ -23,6 +23,8 @@ typedef struct tagMEMORYDC {
   HGDIOBJ hOldBitmap;
 } MEMORYDC;
 
+typedef struct tagWORKLIST WORKLIST;
+
 // The pen and brush that were selected before blacking out began.
 typedef struct tagBLACKOUT {
   HGDIOBJ hOldPen;
@@ -79,6 +81,10 @@ uint16_t FinishAppear(STATUS *s, EFFECTSTATE *e, MEMORYDC *pic);
 // The end of a stepping Appear tick: FinishAppear when `complete`, else the
 // bracket closed and 0 (the phase goes on).
 uint16_t EndAppearTick(STATUS *s, EFFECTSTATE *e, MEMORYDC *pic, BOOL complete);
+// The end of an Appear phase whose last tick has drawn everything already (or
+// draws nothing): the cue played, the work list `w` freed when one is given.
+// PHASE_DONE.
+uint16_t CompleteAppear(EFFECTSTATE *e, WORKLIST *w);
 // An Appear in one tick: bracket, whole picture, cue. PHASE_DONE, or
 // PHASE_ABORT when the memory DC cannot be had.
 uint16_t AppearWholePicture(STATUS *s, EFFECTSTATE *e);
@@ -203,11 +209,11 @@ typedef struct tagWORKITEM {
   uint16_t y;
 } WORKITEM;
 
-typedef struct tagWORKLIST {
+struct tagWORKLIST {
   HGLOBAL hBlock;     // 0 when no list is held
   WORKITEM *lpItems;  // the locked block; null when no list is held
   uint32_t remaining;
-} WORKLIST;
+};
 
 // Allocates the list for a grid of columns x rows items and fills it in raster
 // order, top row first: entry n is (column * stepX, row * stepY). A plain count
@@ -231,6 +237,15 @@ void FreeWorkList(WORKLIST *w);
 // (another effect's same operation) on the others. The display is asked anew
 // on every call.
 uint16_t ByDisplayDepth(STATUS *s, EFFECTPROC deep, EFFECTPROC shallow);
+// The five operations of an effect that runs only on deeper displays, each
+// through the depth gate: its own operations are written as static
+// DeepSetupSuffix .. DeepCloseSuffix, the others are those of row `Shallow`.
+#define DEPTH_GATED_OPERATIONS(Suffix, Shallow)                                                          \
+  uint16_t Setup##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepSetup##Suffix, Setup##Shallow); }         \
+  uint16_t Appear##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepAppear##Suffix, Appear##Shallow); }      \
+  uint16_t Wait##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepWait##Suffix, Wait##Shallow); }            \
+  uint16_t Disappear##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepDisappear##Suffix, Disappear##Shallow); } \
+  uint16_t Close##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepClose##Suffix, Close##Shallow); }
 
 // The four-pass row order of the row interlaces, and the band each pass's row
 // is stretched over by the stretching one; the fifth pass only ends the table.
@@ -244,3 +259,22 @@ extern const INTERLACEPASS interlacePass[INTERLACE_PASSES];
 // Advances to the next row: row += the pass's step; once it leaves the picture,
 // the next pass from its first row. The pass never goes beyond the last entry.
 void NextInterlaceRow(uint16_t *row, uint16_t *pass, uint16_t height);
+
+// The state of a row interlace (one set per effect): the picture and cue, the
+// row the next step handles, the pass, and the steps done in the phase, which
+// ends after `height` steps.
+typedef struct tagINTERLACESTATE {
+  EFFECTSTATE e;
+  uint16_t row;
+  uint16_t pass;
+  uint16_t rowsDone;
+} INTERLACESTATE;
+// One step done: the next row (NextInterlaceRow) and one more step counted.
+void AdvanceInterlace(INTERLACESTATE *il);
+// The row interlaces' Wait: the standard one, which on the tick it finishes
+// sets row, pass and rowsDone back to 0.
+uint16_t InterlaceWait(STATUS *s, INTERLACESTATE *il);
+// The row interlaces' Disappear, one row a tick in the same order: row `row`
+// black from column 0 to column width (one beyond the picture). PHASE_DONE
+// once `height` steps are done.
+uint16_t InterlaceDisappear(STATUS *s, INTERLACESTATE *il);

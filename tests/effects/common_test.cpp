@@ -334,4 +334,66 @@ TEST_F(ToolkitTest, DepthGateHandsShallowDisplaysToTheOtherEffect) {
   }
 }
 
+// Operations that tell which of them ran: 10 + the phase for the gated
+// effect's own, 20 + the phase for the other's.
+uint16_t DeepSetupGated(STATUS *) { return 10; }
+uint16_t DeepAppearGated(STATUS *) { return 11; }
+uint16_t DeepWaitGated(STATUS *) { return 12; }
+uint16_t DeepDisappearGated(STATUS *) { return 13; }
+uint16_t DeepCloseGated(STATUS *) { return 14; }
+uint16_t SetupOther(STATUS *) { return 20; }
+uint16_t AppearOther(STATUS *) { return 21; }
+uint16_t WaitOther(STATUS *) { return 22; }
+uint16_t DisappearOther(STATUS *) { return 23; }
+uint16_t CloseOther(STATUS *) { return 24; }
+DEPTH_GATED_OPERATIONS(Gated, Other)
+
+TEST_F(ToolkitTest, DepthGatedOperationsEachHandTheirOwnPhase) {
+  for (int depth : {8, 24}) {
+    SCOPED_TRACE(testing::Message() << depth << " bits");
+    open_show(depth, 64, 48);
+    status.hwnd = hwnd_;
+    uint16_t base = depth == 8 ? 20 : 10;
+    EXPECT_EQ(SetupGated(&status), base + 0);
+    EXPECT_EQ(AppearGated(&status), base + 1);
+    EXPECT_EQ(WaitGated(&status), base + 2);
+    EXPECT_EQ(DisappearGated(&status), base + 3);
+    EXPECT_EQ(CloseGated(&status), base + 4);
+  }
+}
+
+TEST_F(ToolkitTest, InterlaceDisappearBlacksRowsInPassOrderThenWaitRestarts) {
+  const int w = 5, h = 9;
+  make_picture(w, h);
+  BitBlt(hdc_, 0, 0, w, h, pic_.hdc, 0, 0, SRCCOPY);
+  PatBlt(hdc_, w, 0, 1, h, WHITENESS);  // the column beyond the picture
+  RestoreDC(hdc_, -1);
+  saved_ = false;
+  status.hdc = hdc_;
+  status.left = kOrigin;
+  status.top = kOrigin;
+  INTERLACESTATE il = {};
+  il.e.width = w;
+  il.e.height = h;
+  const int order[h] = {0, 8, 4, 2, 6, 1, 3, 5, 7};
+  std::set<int> black;
+  for (int k = 0; k < h; ++k) {
+    EXPECT_EQ(InterlaceDisappear(&status, &il), k == h - 1 ? PHASE_DONE : 0) << "step " << k;
+    black.insert(order[k]);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x <= w; ++x) {
+        COLORREF shown = x < w ? picture_colour(x, y) : RGB(255, 255, 255);
+        ASSERT_EQ(px(x, y), black.count(y) ? 0u : shown) << "step " << k << " at " << x << "," << y;
+      }
+  }
+  status.seconds = 1;
+  EXPECT_EQ(InterlaceWait(&status, &il), 0);
+  EXPECT_EQ(il.rowsDone, h);
+  status.seconds = 0;
+  EXPECT_EQ(InterlaceWait(&status, &il), PHASE_DONE);
+  EXPECT_EQ(il.row, 0);
+  EXPECT_EQ(il.pass, 0);
+  EXPECT_EQ(il.rowsDone, 0);
+}
+
 }  // namespace
