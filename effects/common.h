@@ -126,8 +126,9 @@ typedef enum tagSLIDEOUT { TO_LEFT, TO_RIGHT, TO_TOP, TO_BOTTOM } SLIDEOUT;
 
 // Column slides on the band of `rows` pixel rows from `y`, in picture
 // coordinates. `position` columns have been moved; each call moves `columns`
-// more (1 for the wipes and the splits, 2 for Raster); a call of n columns draws
-// what n calls of one column at position, position + 1, ... draw. The picture DC
+// more (1 for the wipes and the splits, 2 for Raster); sliding in, a call of n
+// columns draws what n calls of one column at position, position + 1, ... draw
+// (sliding out, the black differs, below). The picture DC
 // is needed only to slide in; a slide out needs the black-out objects selected,
 // and its black columns cover `blackRows` rows from `y`.
 // In from the right: the shown columns move `columns` left, picture columns
