@@ -118,37 +118,25 @@ TEST_F(ToolkitTest, SlideOfSeveralColumnsDrawsWhatAsManyOneColumnSlidesDraw) {
   make_picture(w, h);
   for (SLIDEIN from : {FROM_RIGHT, FROM_LEFT}) {
     SCOPED_TRACE(from == FROM_RIGHT ? "from the right" : "from the left");
+    auto slide = [&](uint16_t position, uint16_t columns) {
+      if (from == FROM_RIGHT)
+        SlideInFromRight(hdc_, &pic_, w, 0, h, position, columns);
+      else
+        SlideInFromLeft(hdc_, &pic_, w, 0, h, position, columns);
+    };
+    // From black, the one-column steps of positions 0 .. end - 1.
+    auto one_by_one = [&](uint16_t end) {
+      blacken();
+      for (uint16_t q = 0; q < end; ++q) slide(q, 1);
+    };
     for (uint16_t columns : {2, 3}) {
       SCOPED_TRACE(testing::Message() << columns << " columns a step");
       for (uint16_t p = 0; p + columns <= w; p += columns) {
-        blacken();
-        for (uint16_t q = 0; q < p; ++q) {
-          if (from == FROM_RIGHT)
-            SlideInFromRight(hdc_, &pic_, w, 0, h, q, 1);
-          else
-            SlideInFromLeft(hdc_, &pic_, w, 0, h, q, 1);
-        }
-        std::vector<COLORREF> before = snapshot();
-        for (uint16_t q = p; q < p + columns; ++q) {
-          if (from == FROM_RIGHT)
-            SlideInFromRight(hdc_, &pic_, w, 0, h, q, 1);
-          else
-            SlideInFromLeft(hdc_, &pic_, w, 0, h, q, 1);
-        }
-        std::vector<COLORREF> one_by_one = snapshot();
-        blacken();
-        for (uint16_t q = 0; q < p; ++q) {
-          if (from == FROM_RIGHT)
-            SlideInFromRight(hdc_, &pic_, w, 0, h, q, 1);
-          else
-            SlideInFromLeft(hdc_, &pic_, w, 0, h, q, 1);
-        }
-        ASSERT_EQ(snapshot(), before);
-        if (from == FROM_RIGHT)
-          SlideInFromRight(hdc_, &pic_, w, 0, h, p, columns);
-        else
-          SlideInFromLeft(hdc_, &pic_, w, 0, h, p, columns);
-        ASSERT_EQ(snapshot(), one_by_one) << "at position " << p;
+        one_by_one(p + columns);
+        std::vector<COLORREF> want = snapshot();
+        one_by_one(p);
+        slide(p, columns);
+        ASSERT_EQ(snapshot(), want) << "at position " << p;
       }
     }
   }
