@@ -3,8 +3,6 @@
 // so that the margin's black covers where it was; a direction turns back where the
 // picture would come closer than 32 pixels to an edge, with the cue. It leaves
 // `left` and `top` where it ended, for a picture that follows it.
-#include "effects/sav_bnce.h"
-
 #include "effects/common.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"

@@ -2,8 +2,6 @@
 // each entering at the top bottom row first and sliding down 16 rows a tick until
 // it stands; the cue sounds on the tick after the last. Off the same way, each
 // strip sliding out through the bottom with black behind it.
-#include "effects/sav_plum.h"
-
 #include "effects/common.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
@@ -78,8 +76,8 @@ uint16_t AppearPlummet(STATUS *s) {
     return PHASE_DONE;
   }
   BeginPictureDrawing(s);
-  PICTUREDC pic;
-  if (!OpenPicture(s, &plummet, &pic)) {
+  MEMORYDC pic;
+  if (!OpenMemoryDC(s->hdc, plummet.hBitmap, &pic)) {
     EndPictureDrawing(s);
     return PHASE_ABORT;
   }
@@ -92,7 +90,7 @@ uint16_t AppearPlummet(STATUS *s) {
     rowsDone++;
   }
   FinishStrip();
-  ClosePicture(&pic);
+  CloseMemoryDC(&pic);
   EndPictureDrawing(s);
   return 0;
 }

@@ -1,8 +1,6 @@
 // "Sandstorm": every tick copies up to 1024 pixels of the picture, each picked at
 // random among those not yet shown, until all are on; the cue sounds then. It goes
 // off the same way, 1024 random pixels turning black a tick.
-#include "effects/sav_sand.h"
-
 #include "effects/common.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
@@ -71,8 +69,8 @@ uint16_t SetupSandblast(STATUS *s) {
 
 uint16_t AppearSandblast(STATUS *s) {
   BeginPictureDrawing(s);
-  PICTUREDC pic;
-  if (!OpenPicture(s, &sand, &pic)) {
+  MEMORYDC pic;
+  if (!OpenMemoryDC(s->hdc, sand.hBitmap, &pic)) {
     EndPictureDrawing(s);
     return PHASE_ABORT;
   }
@@ -81,7 +79,7 @@ uint16_t AppearSandblast(STATUS *s) {
     CopyPicture(s, &pic, lpPixels[k].x, lpPixels[k].y, 1, 1);
     Take(k);
   }
-  ClosePicture(&pic);
+  CloseMemoryDC(&pic);
   EndPictureDrawing(s);
   if (remaining > 0) return 0;
   PlayCue(&sand);

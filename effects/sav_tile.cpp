@@ -1,7 +1,5 @@
 // "Tile": 8 x 8 tiles of the picture, 16 random ones a tick, until all are laid;
 // the cue sounds on the tick after. Off the same way, with full black squares.
-#include "effects/sav_tile.h"
-
 #include "effects/common.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
@@ -78,8 +76,8 @@ uint16_t AppearTile(STATUS *s) {
   }
   uint32_t stop = StopMark();
   BeginPictureDrawing(s);
-  PICTUREDC pic;
-  if (!OpenPicture(s, &tile, &pic)) {
+  MEMORYDC pic;
+  if (!OpenMemoryDC(s->hdc, tile.hBitmap, &pic)) {
     EndPictureDrawing(s);
     return PHASE_ABORT;
   }
@@ -91,7 +89,7 @@ uint16_t AppearTile(STATUS *s) {
     CopyPicture(s, &pic, x, y, w, h);
     Take(k);
   }
-  ClosePicture(&pic);
+  CloseMemoryDC(&pic);
   EndPictureDrawing(s);
   return 0;
 }
