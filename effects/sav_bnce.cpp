@@ -4,7 +4,6 @@
 // picture would come closer than 32 pixels to an edge, with the cue. It leaves
 // `left` and `top` where it ended, for a picture that follows it.
 #include "effects/common.h"
-#include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "show/image.h"
@@ -49,12 +48,12 @@ static void StepBounce(STATUS *s, int16_t *pdx, int16_t *pdy) {
 }
 
 uint16_t SetupBounce(STATUS *s) {
-  win16::srand((unsigned)win16::time(0));
+  SeedRandom();
   // Each of the four diagonals is equally likely.
   dx = -3;
   dy = -1;
-  if ((int32_t)win16::rand() * 2 / 32768 != 0) dx = (int16_t)-dx;
-  if ((int32_t)win16::rand() * 2 / 32768 != 0) dy = (int16_t)-dy;
+  if (RandomBelow(2) != 0) dx = (int16_t)-dx;
+  if (RandomBelow(2) != 0) dy = (int16_t)-dy;
   bounce.hSound = 0;
   bounce.lpSound = 0;
 
@@ -83,19 +82,16 @@ uint16_t WaitBounce(STATUS *s) {
   int16_t oldTop = s->top;
   StepBounce(s, &dx, &dy);
 
-  HDC memory = CreateCompatibleDC(s->hdc);
-  HGDIOBJ old = memory != 0 ? SelectObject(memory, hBuffer) : 0;
-  if (old == 0) {
-    if (memory != 0) DeleteDC(memory);
+  MEMORYDC buffer;
+  if (!OpenMemoryDC(s->hdc, hBuffer, &buffer)) {
     RestoreDC(s->hdc, -1);
     return PHASE_ABORT;
   }
   // The block around the old place, margin included, goes down at the new place:
   // the margin's black covers the strip the picture has just left.
-  BitBlt(memory, 0, 0, bufWidth, bufHeight, s->hdc, oldLeft - Speed(dx), oldTop - Speed(dy), SRCCOPY);
-  BitBlt(s->hdc, s->left - Speed(dx), s->top - Speed(dy), bufWidth, bufHeight, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  BitBlt(buffer.hdc, 0, 0, bufWidth, bufHeight, s->hdc, oldLeft - Speed(dx), oldTop - Speed(dy), SRCCOPY);
+  BitBlt(s->hdc, s->left - Speed(dx), s->top - Speed(dy), bufWidth, bufHeight, buffer.hdc, 0, 0, SRCCOPY);
+  CloseMemoryDC(&buffer);
   RestoreDC(s->hdc, -1);
   return StandardWait(s);
 }

@@ -1,131 +1,81 @@
 // "Plummet": the picture in strips 16 pixels wide, one at a time in random order,
 // each entering at the top bottom row first and sliding down 16 rows a tick until
 // it stands; the cue sounds on the tick after the last. Off the same way, each
-// strip sliding out through the bottom with black behind it.
+// strip sliding out through the bottom with black behind it. The last width mod
+// 16 columns belong to no strip and are never drawn; a picture narrower than a
+// strip has none, so each phase ends on its first tick without drawing.
 #include "effects/common.h"
-#include "platform/kernel/crt.h"
-#include "platform/kernel/kernel.h"
 
-#define PLUMMET_SOUND 104
 #define STRIP_WIDTH 16
-#define STRIP_STEPS 16
 
-typedef struct tagSTRIP {
-  uint16_t x;
-  uint16_t zero;
-} STRIP;
+static PIECESTATE plummet;
+static uint16_t currentStrip;  // the list index of the strip now moving
+static uint16_t rowsDone;      // its one-row steps; 0: the next tick picks a strip
 
-static EFFECTSTATE plummet;
-static HGLOBAL hStrips;
-static STRIP *lpStrips;
-static uint16_t stripCount;
-static uint16_t currentStrip;
-static uint16_t rowsDone;
+static const PIECEKIND stripKind = {
+    STRIP_WIDTH,  // pieceWidth
+    0,            // pieceHeight: a strip is the picture's whole height
+    TRUE,         // wholeOnly
+    16,           // budget: one-row steps a tick, of the one strip moving
+    FALSE,        // twoDraws
+    TRUE,         // closingTick
+    TRUE,         // reseedOnDisappear
+    104,          // soundId
+};
 
-static BOOL FillStrips(void) {
-  stripCount = plummet.width / STRIP_WIDTH;
-  if (stripCount == 0) return TRUE;
-  hStrips = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, stripCount * (DWORD)sizeof(STRIP));
-  if (hStrips == 0) return FALSE;
-  lpStrips = (STRIP *)GlobalLock(hStrips);
-  if (lpStrips == 0) {
-    GlobalFree(hStrips);
-    hStrips = 0;
-    return FALSE;
-  }
-  for (uint16_t i = 0; i < stripCount; i++) lpStrips[i].x = (uint16_t)(STRIP_WIDTH * i);
-  return TRUE;
+// The x of the strip to move on this tick: a new one picked when the last has
+// finished.
+static uint16_t StripOfTick(void) {
+  if (rowsDone == 0) currentStrip = (uint16_t)RandomBelow(plummet.list.remaining);
+  return plummet.list.lpItems[currentStrip].x;
 }
 
-static void FreeStrips(void) {
-  if (hStrips != 0) {
-    GlobalUnlock(hStrips);
-    GlobalFree(hStrips);
-  }
-  hStrips = 0;
-  lpStrips = 0;
-}
-
-static void PickStrip(void) {
-  if (rowsDone == 0) currentStrip = (uint16_t)((int32_t)win16::rand() * stripCount / 32768);
-}
-
+// A strip that has made all its steps leaves the list; the next starts on the
+// next tick, never sharing one with it.
 static void FinishStrip(void) {
-  if (rowsDone < plummet.height) return;
-  lpStrips[currentStrip] = lpStrips[--stripCount];
+  if (rowsDone < plummet.e.height) return;
+  RemoveWorkItem(&plummet.list, currentStrip);
   rowsDone = 0;
 }
 
 uint16_t SetupPlummet(STATUS *s) {
-  lpStrips = 0;
-  plummet.lpSound = 0;
-  plummet.hSound = 0;
-  plummet.hBitmap = 0;
-  if (SetupPictureBitmap(s, &plummet) != PHASE_DONE) return PHASE_ABORT;
-  if (!FillStrips()) return PHASE_ABORT;
-  win16::srand((unsigned)win16::time(0));
   rowsDone = 0;
-  LoadCue(s, &plummet, PLUMMET_SOUND);
-  return PHASE_DONE;
+  return SetupPieces(s, &plummet, &stripKind);
 }
 
 uint16_t AppearPlummet(STATUS *s) {
-  if (stripCount == 0) {
-    PlayCue(&plummet);
-    FreeStrips();
-    return PHASE_DONE;
-  }
-  BeginPictureDrawing(s);
+  if (plummet.list.remaining == 0) return CompleteAppear(&plummet.e, &plummet.list);
   MEMORYDC pic;
-  if (!OpenMemoryDC(s->hdc, plummet.hBitmap, &pic)) {
-    EndPictureDrawing(s);
-    return PHASE_ABORT;
-  }
-  PickStrip();
-  uint16_t x = lpStrips[currentStrip].x;
-  for (int step = 0; step < STRIP_STEPS && rowsDone < plummet.height; step++) {
-    uint16_t r = rowsDone;
-    BitBlt(s->hdc, x, 1, STRIP_WIDTH, r, s->hdc, x, 0, SRCCOPY);
-    BitBlt(s->hdc, x, 0, STRIP_WIDTH, 1, pic.hdc, x, plummet.height - r - 1, SRCCOPY);
-    rowsDone++;
-  }
+  if (!BeginPictureCopy(s, &plummet.e, &pic)) return PHASE_ABORT;
+  uint16_t x = StripOfTick();
+  // What of the strip is on the screen moves down a row; the picture's rows
+  // enter at the top from the bottom one up.
+  for (uint32_t step = 0; step < stripKind.budget && rowsDone < plummet.e.height; step++, rowsDone++)
+    SlideInFromTop(s->hdc, &pic, plummet.e.height, x, STRIP_WIDTH, rowsDone);
   FinishStrip();
-  CloseMemoryDC(&pic);
-  EndPictureDrawing(s);
+  EndPictureCopy(s, &pic);
   return 0;
 }
 
 uint16_t WaitPlummet(STATUS *s) { return StandardWait(s); }
 
 uint16_t DisappearPlummet(STATUS *s) {
-  if (lpStrips == 0) {
-    if (!FillStrips()) return PHASE_ABORT;
-    win16::srand((unsigned)win16::time(0));
-    rowsDone = 0;
-  }
-  if (stripCount == 0) {
-    FreeStrips();
-    return PHASE_DONE;
-  }
-  BeginPictureDrawing(s);
+  if (plummet.list.hBlock == 0) rowsDone = 0;
+  uint16_t result = BeginDisappearPieces(&plummet, &stripKind);
+  if (result != 0) return result;
   BLACKOUT b;
-  BeginBlackOut(s->hdc, &b);
-  PickStrip();
-  uint16_t x = lpStrips[currentStrip].x;
-  for (int step = 0; step < STRIP_STEPS && rowsDone < plummet.height; step++) {
+  BeginBlackOutDrawing(s, &b);
+  uint16_t x = StripOfTick();
+  // Rows r .. height - 2 of the strip move down a row, its bottom row dropping
+  // out of the picture, and row r turns black.
+  for (uint32_t step = 0; step < stripKind.budget && rowsDone < plummet.e.height; step++, rowsDone++) {
     uint16_t r = rowsDone;
-    BitBlt(s->hdc, x, r + 1, STRIP_WIDTH, plummet.height - r - 1, s->hdc, x, r, SRCCOPY);
+    BitBlt(s->hdc, x, r + 1, STRIP_WIDTH, plummet.e.height - r - 1, s->hdc, x, r, SRCCOPY);
     BlackRect(s->hdc, x, r, x + STRIP_WIDTH - 1, r);
-    rowsDone++;
   }
   FinishStrip();
-  EndBlackOut(s->hdc, &b);
-  EndPictureDrawing(s);
+  EndBlackOutDrawing(s, &b);
   return 0;
 }
 
-uint16_t ClosePlummet(STATUS *s) {
-  CommonClose(s, &plummet);
-  FreeStrips();
-  return PHASE_DONE;
-}
+uint16_t ClosePlummet(STATUS *s) { return ClosePieces(s, &plummet); }

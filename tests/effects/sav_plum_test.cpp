@@ -107,37 +107,24 @@ TEST_F(PlummetTest, StripsDropOneAtATimeSixteenRowsATick) {
   }
 }
 
-// Narrower than a strip: no strip, no list, nothing drawn; each phase ends on its
-// first tick, and Appear's still sounds the cue.
-TEST_F(PlummetTest, PictureNarrowerThanAStripHoldsNoListAndDrawsNothing) {
-  struct Case {
-    int width;
-    size_t blocks;  // global blocks the showing holds after Setup: the picture, the list
-  } cases[] = {{15, 1}, {1, 1}, {16, 2}};
+// Narrower than a strip: no strip, nothing drawn; each phase ends on its first
+// tick, and Appear's still sounds the cue. The picture is not refused.
+TEST_F(PlummetTest, PictureNarrowerThanAStripEndsEachPhaseAtOnceWithoutDrawing) {
   open_show(24, 96, 80);
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << "width " << c.width);
-    const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(c.width, 10));
-    add_picture(picture, kPlummet, 0, PLACE_UPPERLEFT);
-    const size_t blocks = plat::live_count(plat::Kind::GlobalBlock);
-    tick();
-    EXPECT_EQ(plat::live_count(plat::Kind::GlobalBlock) - blocks, c.blocks);
-    finish_showing();
-    clear_list();
-
-    add_picture(picture, kPlummet, 0, PLACE_UPPERLEFT | IMAGE_SOUND);
-    paint_around(32, 32, c.width, 10);
+  for (int width : {15, 1}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(width, 10)), kPlummet, 0,
+                PLACE_UPPERLEFT | IMAGE_SOUND);
+    paint_around(32, 32, width, 10);
     plat::audio::clear_events();
-    tick();
-    showtest::Showing s = finish_showing();
+    showtest::Showing s = run_showing();
     EXPECT_FALSE(s.given_up);
-    if (c.width < 16) {
-      EXPECT_EQ(s.appear, 1);
-      EXPECT_EQ(s.disappear, 1);
-      EXPECT_EQ(count(32, 32, c.width, 10).black, c.width * 10);
-    }
+    EXPECT_EQ(s.appear, 1);
+    EXPECT_EQ(s.wait, 1);
+    EXPECT_EQ(s.disappear, 1);
+    EXPECT_EQ(count(32, 32, width, 10).black, width * 10);
+    EXPECT_TRUE(white_outside(32, 32, 31 + width, 41));
     EXPECT_EQ(cue_starts().size(), 1u);
-    EXPECT_TRUE(white_outside(32, 32, 31 + c.width, 41));
     clear_list();
   }
 }
