@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "effects/effect.h"
@@ -21,6 +22,22 @@ namespace piecestest {
 
 constexpr uint16_t kBounce = 1, kPlummet = 8, kSandstorm = 12, kTile = 13;
 const COLORREF kWhite = RGB(255, 255, 255);
+
+// For each of n items listed in raster order, the turn at which an effect takes
+// it when each pick among the `left` items still listed comes from `pick`, and
+// the last listed item moves into the taken one's place.
+inline std::vector<int> pick_turns(size_t n, const std::function<size_t(size_t left)> &pick) {
+  std::vector<size_t> list;
+  for (size_t i = 0; i < n; ++i) list.push_back(i);
+  std::vector<int> turn(n);
+  for (int t = 0; !list.empty(); ++t) {
+    const size_t k = pick(list.size());
+    turn[list[k]] = t;
+    list[k] = list.back();
+    list.pop_back();
+  }
+  return turn;
+}
 
 class PiecesTest : public showtest::ShowTest {
  protected:

@@ -1,11 +1,14 @@
-// The toolkit's part for effects of pieces on its own: a work list larger than a
-// global block can be is refused before any request, and the piece grids of
-// Sandstorm, Tile and Plummet.
+// The toolkit's part for effects of pieces: a work list larger than a global
+// block can be is refused before any request, the piece grids of Sandstorm,
+// Tile and Plummet, pictures of more pieces than 16 bits count, and the
+// failures, each giving the picture up and leaving nothing.
 #include "effects/common.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/core/registry.h"
+#include "show/image.h"
+#include "tests/effects/pieces_fixture.h"
 
 namespace {
 
@@ -58,6 +61,65 @@ TEST(PieceList, GridsOfEachKindOfPiece) {
       EXPECT_EQ(p.list.lpItems[c.count - 1].y, c.last.y);
     }
     FreeWorkList(&p.list);
+  }
+}
+
+class PieceEffectTest : public piecestest::PiecesTest {};
+
+// Two million pixels, and 258 x 258 tiles (a 16-bit count would wrap to 1,028 and
+// leave most of the picture unlaid): every piece is shown and covered.
+TEST_F(PieceEffectTest, PicturesOfMorePiecesThanSixteenBitsCountAreHandledWhole) {
+  struct Case {
+    uint16_t row;
+    int width, height, appear, disappear;
+  } cases[] = {{piecestest::kSandstorm, 1920, 1080, 2025, 2025},
+               {piecestest::kTile, 2064, 2064, 258 * 258 / 16 + 2, 258 * 258 / 16 + 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(effect[c.row].name);
+    open_show(24, c.width + 64, c.height + 64);
+    add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(c.width, c.height)), c.row, 0, PLACE_CENTRE);
+    tick();
+    int appear = 0;
+    for (; status.phase == PHASE_APPEAR && appear < 10000; ++appear) tick();
+    EXPECT_EQ(appear, c.appear);
+    EXPECT_EQ(count(32, 32, c.width, c.height).shown, c.width * c.height);
+    showtest::Showing rest = finish_showing();
+    EXPECT_FALSE(rest.given_up);
+    EXPECT_EQ(rest.disappear, c.disappear);
+    EXPECT_EQ(count(32, 32, c.width, c.height).black, c.width * c.height);
+    clear_list();
+  }
+}
+
+// The list cannot be made again at the first Disappear tick: the picture is given
+// up as it stands, nothing drawn on that tick. Then every call of each kind that
+// a showing makes fails in turn.
+TEST_F(PieceEffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
+  struct Case {
+    uint16_t row;
+    int width, height, shown;  // what Appear shows of the picture
+  } cases[] = {{piecestest::kSandstorm, 41, 25, 41 * 25},
+               {piecestest::kTile, 40, 24, 40 * 24},
+               {piecestest::kPlummet, 40, 20, 32 * 20}};
+  open_show(24, 128, 112);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(effect[c.row].name);
+    add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(c.width, c.height)), c.row, 0,
+                PLACE_UPPERLEFT | IMAGE_SOUND);
+    const std::vector<size_t> before = live();
+    paint_around(32, 32, c.width, c.height);
+    tick();
+    for (int i = 0; i < 1000 && currenteffect != -1 && status.phase != PHASE_DISAPPEAR; ++i) tick();
+    ASSERT_EQ(status.phase, PHASE_DISAPPEAR);
+    // Every allocation fails from here: the palette goes without, the list cannot be made.
+    plat::test::fail_nth(plat::Call::GlobalAlloc, 1, 1000);
+    tick();
+    plat::test::reset_faults();
+    EXPECT_EQ(currenteffect, -1);
+    EXPECT_EQ(count(32, 32, c.width, c.height).shown, c.shown);
+    EXPECT_EQ(live(), before);
+    expect_failures_leave_nothing();
+    clear_list();
   }
 }
 

@@ -1,7 +1,7 @@
 // Plummet through whole showings: the strips in the order of the one-draw pick,
 // each dropping 16 rows a tick bottom row first and standing in place at the end,
-// the last columns that belong to no strip, the tick counts and the cue, a
-// picture narrower than a strip, and the failures.
+// the last columns that belong to no strip, the tick counts and the cue, and a
+// picture narrower than a strip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,19 +16,14 @@ namespace {
 using piecestest::kPlummet;
 
 // The strips' x in the order one phase handles them, the generator seeded with
-// `seed`: a list of x = 0, 16, 32, ..., a pick of r * strips left / 32768 for
-// each strip, the last entry moved into the picked one's place.
+// `seed`: a list of x = 0, 16, 32, ... and a pick of r * strips left / 32768.
 std::vector<int> strip_order(unsigned seed, int strips) {
-  std::vector<int> list;
-  for (int i = 0; i < strips; ++i) list.push_back(16 * i);
-  std::vector<int> order;
   win16::srand(seed);
-  while (!list.empty()) {
-    size_t k = static_cast<size_t>(win16::rand()) * list.size() / 32768;
-    order.push_back(list[k]);
-    list[k] = list.back();
-    list.pop_back();
-  }
+  const std::vector<int> turns = piecestest::pick_turns(strips, [](size_t left) {
+    return static_cast<size_t>(win16::rand()) * left / 32768;
+  });
+  std::vector<int> order(strips);
+  for (int i = 0; i < strips; ++i) order[turns[i]] = 16 * i;
   return order;
 }
 
@@ -127,12 +122,6 @@ TEST_F(PlummetTest, PictureNarrowerThanAStripEndsEachPhaseAtOnceWithoutDrawing) 
     EXPECT_EQ(cue_starts().size(), 1u);
     clear_list();
   }
-}
-
-TEST_F(PlummetTest, FailuresGiveThePictureUpAndLeaveNothing) {
-  open_show(24, 128, 112);
-  add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(40, 20)), kPlummet, 0, PLACE_UPPERLEFT);
-  expect_failures_leave_nothing();
 }
 
 }  // namespace

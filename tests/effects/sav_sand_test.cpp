@@ -1,10 +1,8 @@
 // Sandstorm through whole showings: which pixels each tick shows and blacks out
 // (held against the two-draw pick over a list in raster order), the tick counts
-// of 1,024 and 1,025 pixels, nothing touched outside the picture, the cue, a
-// full-HD picture, and the failures that give the picture up.
+// of 1,024 and 1,025 pixels, nothing touched outside the picture, and the cue.
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 #include "platform/kernel/crt.h"
@@ -16,24 +14,15 @@ namespace {
 using piecestest::kSandstorm;
 
 // For every pixel of a w x h picture, the turn at which the effect handles it
-// when the generator is seeded with `seed`: a list in raster order, a pick of
-// ((r1 * 32767 / 32768) | (r2 * 32767 / 32768) << 15) mod the entries left, the
-// last entry moved into the picked one's place.
+// when the generator is seeded with `seed`: a list in raster order and a pick of
+// ((r1 * 32767 / 32768) | (r2 * 32767 / 32768) << 15) mod the pixels left.
 std::vector<int> sand_turns(unsigned seed, int w, int h) {
-  std::vector<std::pair<int, int>> list;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) list.emplace_back(x, y);
-  std::vector<int> turn(static_cast<size_t>(w) * h);
   win16::srand(seed);
-  for (int n = 0; !list.empty(); ++n) {
+  return piecestest::pick_turns(static_cast<size_t>(w) * h, [](size_t left) {
     uint32_t a = static_cast<uint32_t>(win16::rand()) * 32767 / 32768;
     uint32_t b = static_cast<uint32_t>(win16::rand()) * 32767 / 32768;
-    size_t k = (a | (b << 15)) % list.size();
-    turn[static_cast<size_t>(list[k].second) * w + list[k].first] = n;
-    list[k] = list.back();
-    list.pop_back();
-  }
-  return turn;
+    return (a | (b << 15)) % left;
+  });
 }
 
 class SandstormTest : public piecestest::PiecesTest {};
@@ -82,43 +71,6 @@ TEST_F(SandstormTest, EachTickHandlesTheNext1024PixelsOfThePick) {
     EXPECT_EQ(cue_starts().size(), 1u);
     clear_list();
   }
-}
-
-// Two million pixels, more than any 16-bit count: every one is shown and blacked.
-TEST_F(SandstormTest, FullHdPictureIsShownWholeAndTakenOffWhole) {
-  open_show(24, 1984, 1144);
-  add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(1920, 1080)), kSandstorm, 0, PLACE_CENTRE);
-  tick();
-  int appear = 0;
-  for (; status.phase == PHASE_APPEAR && appear < 3000; ++appear) tick();
-  EXPECT_EQ(appear, 2025);
-  EXPECT_EQ(count(32, 32, 1920, 1080).shown, 1920 * 1080);
-  showtest::Showing rest = finish_showing();
-  EXPECT_FALSE(rest.given_up);
-  EXPECT_EQ(rest.wait, 1);
-  EXPECT_EQ(rest.disappear, 2025);
-  EXPECT_EQ(count(32, 32, 1920, 1080).black, 1920 * 1080);
-}
-
-// The list cannot be had: in Setup the picture is given up before anything is
-// drawn; at the first Disappear tick it is given up as it stands.
-TEST_F(SandstormTest, ListThatCannotBeHadGivesThePictureUp) {
-  open_show(24, 128, 112);
-  add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(41, 25)), kSandstorm, 0, PLACE_UPPERLEFT);
-  const std::vector<size_t> before = live();
-  paint_around(32, 32, 41, 25);
-  tick();  // Setup
-  ASSERT_EQ(status.phase, PHASE_APPEAR);
-  ticks(3);  // Appear, Appear, Wait
-  ASSERT_EQ(status.phase, PHASE_DISAPPEAR);
-  // Every allocation fails from here: the palette goes without, the list cannot be made.
-  plat::test::fail_nth(plat::Call::GlobalAlloc, 1, 1000);
-  tick();
-  plat::test::reset_faults();
-  EXPECT_EQ(currenteffect, -1);
-  EXPECT_EQ(count(32, 32, 41, 25).shown, 41 * 25);
-  EXPECT_EQ(live(), before);
-  expect_failures_leave_nothing();
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // Tile through whole showings: which tiles each tick lays and covers (held
 // against the one-draw pick over a tile list in raster order), tiles cut by the
-// picture's edge laid cut and covered whole, the tick counts and the cue, a
-// picture of more tiles than a 16-bit count holds, and the failures.
+// picture's edge laid cut and covered whole, the tick counts and the cue.
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 #include "platform/kernel/crt.h"
@@ -16,19 +14,12 @@ namespace {
 using piecestest::kTile;
 
 // For every tile of a picture of cols x rows tiles, its turn in one phase: a
-// list in raster order, a pick of r * tiles left / 32768, the last entry moved
-// into the picked one's place. The generator runs on from the call before.
+// list in raster order and a pick of r * tiles left / 32768. The generator runs
+// on from the call before.
 std::vector<int> tile_turns(int cols, int rows) {
-  std::vector<int> list;
-  for (int i = 0; i < cols * rows; ++i) list.push_back(i);
-  std::vector<int> turn(list.size());
-  for (int n = 0; !list.empty(); ++n) {
-    size_t k = static_cast<int64_t>(win16::rand()) * static_cast<int64_t>(list.size()) / 32768;
-    turn[list[k]] = n;
-    list[k] = list.back();
-    list.pop_back();
-  }
-  return turn;
+  return piecestest::pick_turns(static_cast<size_t>(cols) * rows, [](size_t left) {
+    return static_cast<size_t>(static_cast<int64_t>(win16::rand()) * static_cast<int64_t>(left) / 32768);
+  });
 }
 
 class TileTest : public piecestest::PiecesTest {};
@@ -85,39 +76,6 @@ TEST_F(TileTest, EachTickHandlesTheNext16TilesOfThePick) {
     EXPECT_EQ(currenteffect, -1);
     clear_list();
   }
-}
-
-// 258 x 258 tiles: a 16-bit count would wrap to 1,028 and leave most of the
-// picture unlaid; every tile is laid and covered.
-TEST_F(TileTest, PictureOfMoreTilesThanASixteenBitCountIsLaidWhole) {
-  open_show(24, 2128, 2128);
-  add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(2064, 2064)), kTile, 0, PLACE_CENTRE);
-  tick();
-  int appear = 0;
-  for (; status.phase == PHASE_APPEAR && appear < 5000; ++appear) tick();
-  EXPECT_EQ(appear, 258 * 258 / 16 + 1 + 1);
-  EXPECT_EQ(count(32, 32, 2064, 2064).shown, 2064 * 2064);
-  showtest::Showing rest = finish_showing();
-  EXPECT_FALSE(rest.given_up);
-  EXPECT_EQ(rest.disappear, 258 * 258 / 16 + 1 + 1);
-  EXPECT_EQ(count(32, 32, 2064, 2064).black, 2064 * 2064);
-}
-
-TEST_F(TileTest, ListThatCannotBeHadGivesThePictureUp) {
-  open_show(24, 128, 112);
-  add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(40, 24)), kTile, 0, PLACE_UPPERLEFT);
-  const std::vector<size_t> before = live();
-  paint_around(32, 32, 40, 24);
-  tick();
-  ticks(3);  // Appear (15 tiles), the closing Appear tick, Wait
-  ASSERT_EQ(status.phase, PHASE_DISAPPEAR);
-  plat::test::fail_nth(plat::Call::GlobalAlloc, 1, 1000);
-  tick();
-  plat::test::reset_faults();
-  EXPECT_EQ(currenteffect, -1);
-  EXPECT_EQ(count(32, 32, 40, 24).shown, 40 * 24);
-  EXPECT_EQ(live(), before);
-  expect_failures_leave_nothing();
 }
 
 }  // namespace
