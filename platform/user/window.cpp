@@ -42,20 +42,6 @@ Window *W(HWND h) { return table().get(from_handle(h)); }
 
 WPARAM hw(HWND h) { return static_cast<WPARAM>(from_handle(h)); }
 
-bool empty_rect(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT intersect_rect(const RECT &a, const RECT &b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return empty_rect(r) ? RECT{0, 0, 0, 0} : r;
-}
-
-RECT union_rect(const RECT &a, const RECT &b) {
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
-RECT offset_rect(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
 int width_of(const Window &w) { return w.rect.right - w.rect.left; }
 int height_of(const Window &w) { return w.rect.bottom - w.rect.top; }
 RECT client_of(const Window &w) { return RECT{0, 0, width_of(w), height_of(w)}; }
@@ -325,7 +311,7 @@ HWND window_at(int x, int y) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Window *w = W(*it);
     if (!w || !(w->style & WS_VISIBLE)) continue;
-    if (x < w->rect.left || x >= w->rect.right || y < w->rect.top || y >= w->rect.bottom) continue;
+    if (!inside_rect(w->rect, x, y)) continue;
     HWND h = *it;
     // Descend into the top-most visible child holding the point; a disabled
     // child leaves the input to its parent.
@@ -337,7 +323,7 @@ HWND window_at(int x, int y) {
         Window *c = W(*k);
         if (!c || !(c->style & WS_VISIBLE)) continue;
         int cx = x - o.x, cy = y - o.y;
-        if (cx < c->rect.left || cx >= c->rect.right || cy < c->rect.top || cy >= c->rect.bottom) continue;
+        if (!inside_rect(c->rect, cx, cy)) continue;
         if (!(c->style & WS_DISABLED)) next = *k;
         break;
       }

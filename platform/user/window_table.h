@@ -8,9 +8,18 @@
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/core/rect.h"
 #include "platform/user/user.h"
 
 namespace plat::user {
+
+// The layer's rectangle arithmetic, here too for the API functions that use
+// this namespace from outside it.
+using plat::empty_rect;
+using plat::inside_rect;
+using plat::intersect_rect;
+using plat::offset_rect;
+using plat::union_rect;
 
 struct WndClass {
   std::string name;
@@ -55,10 +64,6 @@ Window *W(HWND h);
 // A handle as a message parameter.
 WPARAM hw(HWND h);
 
-bool empty_rect(const RECT &r);
-RECT intersect_rect(const RECT &a, const RECT &b);
-RECT union_rect(const RECT &a, const RECT &b);
-RECT offset_rect(RECT r, int dx, int dy);
 int width_of(const Window &w);
 int height_of(const Window &w);
 RECT client_of(const Window &w);
