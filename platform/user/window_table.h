@@ -60,9 +60,16 @@ extern HWND active;
 extern HWND focus;
 extern HWND capture;
 
-Window *W(HWND h);
+// The record of a live window; null for a stale or foreign handle.
+Window *window_record(HWND h);
+// A window can be destroyed during any message it is sent: its procedure, or
+// anything that procedure calls, may destroy it, and its record is gone when the
+// call returns. So no record pointer is kept across a sent message; code that
+// goes on after one looks the window up again. This sends a message whose answer
+// does not matter and says whether the window outlived it.
+bool send_and_survive(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 // A handle as a message parameter.
-WPARAM hw(HWND h);
+WPARAM hwnd_param(HWND h);
 
 int width_of(const Window &w);
 int height_of(const Window &w);
