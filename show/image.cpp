@@ -16,14 +16,6 @@
 #include "show/imagelist.h"
 #include "show/paths.h"
 
-static int IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-
-// The separator that continues `path`: a path written with backslashes only keeps
-// them, any other gets "/".
-static char PathSeparatorOf(const char *path) {
-  return (strchr(path, '\\') != 0 && strchr(path, '/') == 0) ? '\\' : '/';
-}
-
 HGLOBAL LoadImage(const char *fileName) {
   char ext[MAXEXT];
   fnsplitEx(fileName, 0, 0, 0, ext);
@@ -44,7 +36,7 @@ HGLOBAL LoadImage(const char *fileName) {
   size_t n = strlen(LibraryPath);
   char separator[2] = {0, 0};
   if (n != 0 && !IsPathSeparator(LibraryPath[n - 1])) {
-    separator[0] = PathSeparatorOf(LibraryPath);
+    separator[0] = PathSeparatorFor(LibraryPath);
     if (n + 1 < sizeof LibraryPath) {
       LibraryPath[n] = separator[0];
       LibraryPath[n + 1] = 0;

@@ -17,6 +17,14 @@
 #define DIRECTORY 0x08
 #define DRIVE 0x10
 
+// What separates directories: the backslash as the system writes paths, and the
+// slash as this platform does.
+int IsPathSeparator(char c);
+// The separator that continues the directory `dir`: one written with backslashes
+// only keeps them; any other, one without any separator included, gets "/", the
+// separator this platform opens.
+char PathSeparatorFor(const char *dir);
+
 int UseLongFileNames(void);
 int fnsplitEx(const char *path, char *drive, char *dir, char *name, char *ext);
 void fnmergeEx(char *path, const char *drive, const char *dir, const char *name, const char *ext);

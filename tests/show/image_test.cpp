@@ -282,6 +282,7 @@ TEST_F(ImageTest, LibraryIsNamedAfterTheExtension) {
       {"LIBS", "pic.xyz", false, "LIBS/"},   // no entry point
       {"LIBS", "pic.gif", false, "LIBS/"},   // no such library there
       {"C:\\LIBS", "pic.bmp", false, "C:\\LIBS\\"},
+      {"libs", "pic.bmp", false, "libs/"},   // no separator at all: this platform's
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << c.library_path << "' " << c.file);
