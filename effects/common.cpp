@@ -3,11 +3,11 @@
 // standard Wait, the column slides and the two wipes built from them.
 #include "effects/common.h"
 
+#include "dib/dib.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "shell/scrnsave.h"
-#include "show/image.h"
 #include "show/imagelist.h"
 
 uint16_t SetupPictureBitmap(STATUS *s, EFFECTSTATE *e) {

@@ -201,11 +201,6 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   return next;
 }
 
-HBITMAP PictureBitmap(HDC hdc, const BITMAPINFOHEADER *bi) {
-  const BYTE *bits = (const BYTE *)bi + bi->biSize + 4 * bi->biClrUsed;
-  return CreateDIBitmap(hdc, bi, CBM_INIT, bits, (const BITMAPINFO *)bi, DIB_PAL_COLORS);
-}
-
 void DrawImage(STATUS *s) {
   if (s->hImage == 0) return;
   LPBITMAPINFOHEADER bi = (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
