@@ -347,11 +347,10 @@ TEST_F(ImageTest, DrawImagePutsThePictureAtItsPlace) {
   RealizeWindowPalette(&status);
   DrawImage(&status);
   UnrealizeWindowPalette(&status);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) {
-      bool inside = x >= 7 && x < 12 && y >= 9 && y < 12;
-      ASSERT_EQ(at(x, y), inside ? picture.colour(x - 7, y - 9) : 0u) << x << "," << y;
-    }
+  EXPECT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(64, 48, [&](int x, int y) {
+                                    bool inside = x >= 7 && x < 12 && y >= 9 && y < 12;
+                                    return inside ? picture.colour(x - 7, y - 9) : RGB(0, 0, 0);
+                                  })));
 }
 
 }  // namespace
