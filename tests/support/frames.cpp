@@ -1,6 +1,7 @@
 // Whole-frame comparison with images of the difference.
 #include "tests/support/frames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -15,13 +16,17 @@ std::string hex(uint32_t v) {
 
 uint32_t xrgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
-// Writes width x height colours as a PNG; the path, or why it could not be written.
-std::string write_frame_png(int width, int height, const std::function<COLORREF(int, int)> &colour,
+// How much larger the images are drawn than the frame, so that the small frames
+// of the tests can be looked at: every pixel a square of this side.
+int image_scale(int width, int height) { return std::clamp(256 / std::max({width, height, 1}), 1, 16); }
+
+// Writes width x height colours as a PNG, `scale` times larger; the path, or why it could not be written.
+std::string write_frame_png(int width, int height, int scale, const std::function<COLORREF(int, int)> &colour,
                             const std::string &path) {
-  auto s = plat::gdi::make_surface(plat::gdi::Format::Xrgb32, width, height);
+  auto s = plat::gdi::make_surface(plat::gdi::Format::Xrgb32, width * scale, height * scale);
   if (!s) return "(no image: size " + std::to_string(width) + "x" + std::to_string(height) + ")";
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) s->set_pixel(x, y, xrgb(colour(x, y)));
+  for (int y = 0; y < s->height; ++y)
+    for (int x = 0; x < s->width; ++x) s->set_pixel(x, y, xrgb(colour(x / scale, y / scale)));
   return plat::gdi::write_png(*s, path) ? path : "(could not write " + path + ")";
 }
 
@@ -109,11 +114,12 @@ std::string failed_frames_dir() { return std::string(MIROVANE_BINARY_DIR) + "/Te
     result << "the frame is " << actual.width << "x" << actual.height << ", expected " << expected.width << "x"
            << expected.height;
   }
-  result << "\n  actual:   "
-         << write_frame_png(actual.width, actual.height, [&](int x, int y) { return actual.colour_at(x, y); },
+  const int scale = image_scale(std::max(actual.width, expected.width), std::max(actual.height, expected.height));
+  result << "\n  images drawn " << scale << " times larger\n  actual:   "
+         << write_frame_png(actual.width, actual.height, scale, [&](int x, int y) { return actual.colour_at(x, y); },
                             base + ".actual.png")
          << "\n  expected: "
-         << write_frame_png(expected.width, expected.height, [&](int x, int y) { return expected.colour_at(x, y); },
+         << write_frame_png(expected.width, expected.height, scale, [&](int x, int y) { return expected.colour_at(x, y); },
                             base + ".expected.png");
   if (same_size) {
     auto difference = [&](int x, int y) -> COLORREF {
@@ -121,7 +127,7 @@ std::string failed_frames_dir() { return std::string(MIROVANE_BINARY_DIR) + "/Te
       COLORREF c = expected.colour_at(x, y);
       return RGB(GetRValue(c) / 4, GetGValue(c) / 4, GetBValue(c) / 4);
     };
-    result << "\n  difference: " << write_frame_png(actual.width, actual.height, difference, base + ".difference.png");
+    result << "\n  difference: " << write_frame_png(actual.width, actual.height, scale, difference, base + ".difference.png");
   }
   return result;
 }

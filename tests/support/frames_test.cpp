@@ -1,4 +1,4 @@
-// The whole-frame comparison every pixel test uses: a difference is named by its
+// The whole-frame comparison the pixel tests use: a difference is named by its
 // first wrong pixel and shown in three images.
 #include <gtest/gtest.h>
 
