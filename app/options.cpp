@@ -45,14 +45,24 @@ bool read_version(const std::string &, Reading *r, std::string *) { return r->o-
 bool read_headless(const std::string &, Reading *r, std::string *) { return r->o->headless = true; }
 bool read_root(const std::string &, Reading *r, std::string *) { return r->root = true; }
 
+// A value that is not what the option wants: says so with the value quoted.
+bool wrong_value(const char *wants, const std::string &value, std::string *error) {
+  *error = std::string(wants) + ", not \"" + value + "\"";
+  return false;
+}
+
+// A value that is missing where the option needs one.
+bool missing(const char *message, std::string *error) {
+  *error = message;
+  return false;
+}
+
 bool read_screen(const std::string &value, Reading *r, std::string *error) {
   size_t x = value.find_first_of("xX");
   long long w, h;
   if (x == std::string::npos || !parse_number(value.substr(0, x), 1, 32767, &w) ||
-      !parse_number(value.substr(x + 1), 1, 32767, &h)) {
-    *error = "--screen wants WIDTHxHEIGHT (1 to 32767 each), not \"" + value + "\"";
-    return false;
-  }
+      !parse_number(value.substr(x + 1), 1, 32767, &h))
+    return wrong_value("--screen wants WIDTHxHEIGHT (1 to 32767 each)", value, error);
   r->o->screen_width = static_cast<int>(w);
   r->o->screen_height = static_cast<int>(h);
   return true;
@@ -60,39 +70,30 @@ bool read_screen(const std::string &value, Reading *r, std::string *error) {
 
 bool read_depth(const std::string &value, Reading *r, std::string *error) {
   long long n;
-  if (!parse_number(value, 4, 24, &n) || (n != 4 && n != 8 && n != 24)) {
-    *error = "--depth wants 4, 8 or 24, not \"" + value + "\"";
-    return false;
-  }
+  if (!parse_number(value, 4, 24, &n) || (n != 4 && n != 8 && n != 24))
+    return wrong_value("--depth wants 4, 8 or 24", value, error);
   r->o->depth = static_cast<int>(n);
   return true;
 }
 
 bool read_windows_dir(const std::string &value, Reading *r, std::string *error) {
-  if (value.empty()) {
-    *error = "--windows-dir needs a directory";
-    return false;
-  }
+  if (value.empty()) return missing("--windows-dir needs a directory", error);
   r->o->windows_dir = value;
   return true;
 }
 
 bool read_timer_ms(const std::string &value, Reading *r, std::string *error) {
   long long n;
-  if (!parse_number(value, 1, 60000, &n)) {
-    *error = "--timer-ms wants a number of milliseconds from 1 to 60000, not \"" + value + "\"";
-    return false;
-  }
+  if (!parse_number(value, 1, 60000, &n))
+    return wrong_value("--timer-ms wants a number of milliseconds from 1 to 60000", value, error);
   r->o->timer_ms = static_cast<int>(n);
   return true;
 }
 
 bool read_clock(const std::string &value, Reading *r, std::string *error) {
   long long n;
-  if (!parse_number(value, 0, 253402300799LL, &n)) {
-    *error = "--clock wants seconds since 1970, not \"" + value + "\"";
-    return false;
-  }
+  if (!parse_number(value, 0, 253402300799LL, &n))
+    return wrong_value("--clock wants seconds since 1970", value, error);
   r->o->clock_given = true;
   r->o->clock_epoch = static_cast<time_t>(n);
   return true;
@@ -100,10 +101,8 @@ bool read_clock(const std::string &value, Reading *r, std::string *error) {
 
 bool read_run_ms(const std::string &value, Reading *r, std::string *error) {
   long long n;
-  if (!parse_number(value, 0, 1LL << 40, &n)) {
-    *error = "--run-ms wants a number of milliseconds, not \"" + value + "\"";
-    return false;
-  }
+  if (!parse_number(value, 0, 1LL << 40, &n))
+    return wrong_value("--run-ms wants a number of milliseconds", value, error);
   r->o->run_ms = n;
   return true;
 }
@@ -113,36 +112,25 @@ bool read_frames(const std::string &value, Reading *r, std::string *error) {
   size_t colon = value.rfind(':');
   if (colon != std::string::npos) {
     long long n;
-    if (!parse_number(value.substr(colon + 1), 1, 1LL << 40, &n)) {
-      *error = "--frames wants DIR or DIR:EVERY_MS with EVERY_MS a positive number, not \"" + value + "\"";
-      return false;
-    }
+    if (!parse_number(value.substr(colon + 1), 1, 1LL << 40, &n))
+      return wrong_value("--frames wants DIR or DIR:EVERY_MS with EVERY_MS a positive number", value, error);
     r->o->frames_every_ms = n;
     dir = value.substr(0, colon);
   }
-  if (dir.empty()) {
-    *error = "--frames needs a directory";
-    return false;
-  }
+  if (dir.empty()) return missing("--frames needs a directory", error);
   r->o->frames_dir = dir;
   return true;
 }
 
 bool read_input(const std::string &value, Reading *r, std::string *error) {
-  if (value.empty()) {
-    *error = "--input needs a file";
-    return false;
-  }
+  if (value.empty()) return missing("--input needs a file", error);
   r->o->input_file = value;
   return true;
 }
 
 bool read_window_id(const std::string &value, Reading *r, std::string *error) {
-  if (!parse_window_id(value, &r->o->window_id)) {
-    *error = "--window-id wants an X window id (decimal or 0x...), not \"" + value + "\"";
-    return false;
-  }
-  return true;
+  return parse_window_id(value, &r->o->window_id) ||
+         wrong_value("--window-id wants an X window id (decimal or 0x...)", value, error);
 }
 
 // The program's options, in the order --help lists them. The default is read as
@@ -163,7 +151,8 @@ const OptionRow kOptions[] = {
      "memory, a virtual clock that jumps to the next thing due"},
     {"--screen", "WxH", true, "640x480", read_screen, "headless screen size"},
     {"--depth", "4|8|24", false, "24", read_depth, "display depth in bits per pixel"},
-    {"--windows-dir", "DIR", false, 0, read_windows_dir, "configuration directory (MIROVANE.INI, CONTROL.INI)"},
+    {"--windows-dir", "DIR", false, 0, read_windows_dir,
+     "configuration directory (MIROVANE.INI, CONTROL.INI)"},
     {"--timer-ms", "N", false, "16", read_timer_ms, "timer resolution in milliseconds"},
     {"--clock", "EPOCH", true, 0, read_clock, "headless: start time in seconds since 1970"},
     {"--run-ms", "N", true, 0, read_run_ms,

@@ -128,9 +128,12 @@ int HandleOnceCell(HWND hwnd, HDC hdc) {
   if (row == 0) return 0;
   // A running picture is never in another phase; one that is cannot go on.
   EFFECTPROC operation = 0;
-  if (status.phase == PHASE_APPEAR) operation = row->Appear;
-  else if (status.phase == PHASE_WAIT) operation = row->Wait;
-  else if (status.phase == PHASE_DISAPPEAR) operation = row->Disappear;
+  if (status.phase == PHASE_APPEAR)
+    operation = row->Appear;
+  else if (status.phase == PHASE_WAIT)
+    operation = row->Wait;
+  else if (status.phase == PHASE_DISAPPEAR)
+    operation = row->Disappear;
   uint16_t r = RunOperation(row, operation, status.phase == PHASE_DISAPPEAR);
   if (r & PHASE_DONE) ChangePhase(&status);
   return EndTick((r & PHASE_ABORT) || status.phase == PHASE_SETUP);

@@ -10,8 +10,8 @@ inline bool empty_rect(const RECT &r) { return r.right <= r.left || r.bottom <= 
 
 // The common part of two rectangles; (0, 0, 0, 0) when they do not meet.
 inline RECT intersect_rect(const RECT &a, const RECT &b) {
-  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
-         a.bottom < b.bottom ? a.bottom : b.bottom};
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
   return empty_rect(r) ? RECT{0, 0, 0, 0} : r;
 }
 
@@ -26,6 +26,8 @@ inline bool inside_rect(const RECT &r, long long x, long long y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-inline RECT offset_rect(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+inline RECT offset_rect(RECT r, int dx, int dy) {
+  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 }  // namespace plat

@@ -66,7 +66,9 @@ void activate_from_outside(HWND h) {
   if (w->style & WS_DISABLED) {
     HWND pick = nullptr;
     for (HWND o : top_order())
-      if (Window *ow = window_record(o); ow && ow->owner == top && (ow->style & WS_VISIBLE) && !(ow->style & WS_DISABLED)) pick = o;
+      if (Window *ow = window_record(o);
+          ow && ow->owner == top && (ow->style & WS_VISIBLE) && !(ow->style & WS_DISABLED))
+        pick = o;
     if (!pick) return;
     top = pick;
   }

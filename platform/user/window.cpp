@@ -178,7 +178,8 @@ void free_window(HWND h) {
   if (focus == h) focus = nullptr;
   if (active == h) active = nullptr;
   if (w->style & WS_CHILD) {
-    if (Window *p = window_record(w->parent)) p->children.erase(std::remove(p->children.begin(), p->children.end(), h), p->children.end());
+    if (Window *p = window_record(w->parent))
+      p->children.erase(std::remove(p->children.begin(), p->children.end(), h), p->children.end());
   } else {
     auto &order = top_order();
     order.erase(std::remove(order.begin(), order.end(), h), order.end());

@@ -186,7 +186,8 @@ TEST(CropDIB, RectanglesAtOddEdgesKeepEveryPixel) {
       ASSERT_EQ(got.width, r.right - r.left);
       ASSERT_EQ(got.height, r.bottom - r.top);
       EXPECT_EQ(got.table, pic.table);
-      ASSERT_TRUE(mirotest::SameFrame(FrameOf(got), mirotest::part(FrameOf(pic), r.left, r.top, got.width, got.height)));
+      ASSERT_TRUE(mirotest::SameFrame(FrameOf(got),
+                                      mirotest::part(FrameOf(pic), r.left, r.top, got.width, got.height)));
       EXPECT_TRUE(PaddingIsZero(out.h));
     }
     EXPECT_EQ(Snapshot(src.h), before);

@@ -121,7 +121,8 @@ TEST_F(EffectTest, WipesBringTheirColumnsInFromTheirEdge) {
     ticks(2);  // Setup, then six steps of Appear
     // After six steps the six columns by the entry edge show the six picture
     // columns that came in first; the rest is still black.
-    ASSERT_TRUE(mirotest::SameFrame(mirotest::part(frame(), 32, 32, 13, 3), mirotest::make_frame(13, 3, [&](int x, int y) {
+    ASSERT_TRUE(mirotest::SameFrame(mirotest::part(frame(), 32, 32, 13, 3),
+                                    mirotest::make_frame(13, 3, [&](int x, int y) {
                                       if (row == kWright && x >= 7) return showtest::ramp_colour(x - 7, y);
                                       if (row == kWleft && x < 6) return showtest::ramp_colour(x + 7, y);
                                       return RGB(0, 0, 0);

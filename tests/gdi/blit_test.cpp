@@ -122,8 +122,9 @@ TEST_P(Blit, MaskAndInvertDrawATransparentPicture) {
   }
   ASSERT_TRUE(BitBlt(dc_, 2, 2, 4, 4, mask.dc(), 0, 0, SRCAND));
   ASSERT_TRUE(BitBlt(dc_, 2, 2, 4, 4, pic.dc(), 0, 0, SRCINVERT));
-  EXPECT_TRUE(mirotest::SameFrame(
-      frame(), mirotest::make_frame(kW, kH, [&](int x, int y) { return x >= 2 && x < 6 && x == y ? fore : back; })));
+  EXPECT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(kW, kH, [&](int x, int y) {
+                                    return x >= 2 && x < 6 && x == y ? fore : back;
+                                  })));
   DeleteObject(face);
 }
 

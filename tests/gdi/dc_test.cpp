@@ -206,8 +206,9 @@ TEST(Dc, AreaHookPlacesChildWindowsInTheirParentsSurface) {
   RECT all{-5, -5, 50, 50};
   EXPECT_EQ(FillRect(child, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))), 1);
   plat::gdi::set_window_area_hook(nullptr);
-  EXPECT_TRUE(mirotest::SameFrame(mirotest::surface_colours(top.surface()), mirotest::make_frame(10, 10, [](int x, int y) {
-                                    return x >= 2 && x < 5 && y >= 3 && y < 5 ? RGB(255, 255, 255) : RGB(0, 0, 0);
-                                  })));
+  EXPECT_TRUE(mirotest::SameFrame(
+      mirotest::surface_colours(top.surface()), mirotest::make_frame(10, 10, [](int x, int y) {
+        return x >= 2 && x < 5 && y >= 3 && y < 5 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+      })));
   ReleaseDC(reinterpret_cast<HWND>(0x42), child);
 }

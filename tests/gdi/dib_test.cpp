@@ -102,7 +102,8 @@ TEST_P(DibTest, CreateDIBitmapDecodesEveryBitCount) {
     show(dib, DIB_RGB_COLORS);
     ASSERT_TRUE(mirotest::SameFrame(mirotest::part(frame(), 0, 0, c.width, c.height),
                                     mirotest::make_frame(c.width, c.height, [&](int x, int y) {
-                                      return c.bits == 1 ? (index(x, y) ? kVga[11] : kVga[4]) : kVga[index(x, y)];
+                                      return c.bits == 1 ? (index(x, y) ? kVga[11] : kVga[4])
+                                                         : kVga[index(x, y)];
                                     })));
     EXPECT_EQ(at(c.width, 0), RGB(0, 0, 0)) << "nothing beyond the bitmap";
   }

@@ -274,15 +274,15 @@ TEST_F(ImageTest, LibraryIsNamedAfterTheExtension) {
     bool loads;
     const char *library_path_after;
   } cases[] = {
-      {"", "pic.bmp", true, ""},             // beside the program
-      {"", "pic.BmP", true, ""},             // the library's name is matched without case
-      {"LIBS", "pic.b-m", true, "LIBS/"},    // only letters and digits name a library
-      {"LIBS/", "picture", true, "LIBS/"},   // no extension: LIB16.DLL
-      {"LIBS", "pic.tiff", true, "LIBS/"},   // three characters at most
-      {"LIBS", "pic.xyz", false, "LIBS/"},   // no entry point
-      {"LIBS", "pic.gif", false, "LIBS/"},   // no such library there
+      {"", "pic.bmp", true, ""},            // beside the program
+      {"", "pic.BmP", true, ""},            // the library's name is matched without case
+      {"LIBS", "pic.b-m", true, "LIBS/"},   // only letters and digits name a library
+      {"LIBS/", "picture", true, "LIBS/"},  // no extension: LIB16.DLL
+      {"LIBS", "pic.tiff", true, "LIBS/"},  // three characters at most
+      {"LIBS", "pic.xyz", false, "LIBS/"},  // no entry point
+      {"LIBS", "pic.gif", false, "LIBS/"},  // no such library there
       {"C:\\LIBS", "pic.bmp", false, "C:\\LIBS\\"},
-      {"libs", "pic.bmp", false, "libs/"},   // no separator at all: this platform's
+      {"libs", "pic.bmp", false, "libs/"},  // no separator at all: "/"
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << c.library_path << "' " << c.file);

@@ -107,27 +107,31 @@ std::string failed_frames_dir() { return std::string(MIROVANE_BINARY_DIR) + "/Te
   const std::string base = failed_frames_dir() + "/" + test_file_name();
   auto result = ::testing::AssertionFailure();
   if (same_size) {
-    result << wrong << " of " << actual.width * actual.height << " pixels differ; the first at (" << first_x << ", "
-           << first_y << "): " << hex(actual.at(first_x, first_y)) << ", expected "
+    result << wrong << " of " << actual.width * actual.height << " pixels differ; the first at (" << first_x
+           << ", " << first_y << "): " << hex(actual.at(first_x, first_y)) << ", expected "
            << hex(expected.at(first_x, first_y));
   } else {
-    result << "the frame is " << actual.width << "x" << actual.height << ", expected " << expected.width << "x"
-           << expected.height;
+    result << "the frame is " << actual.width << "x" << actual.height << ", expected " << expected.width
+           << "x" << expected.height;
   }
-  const int scale = image_scale(std::max(actual.width, expected.width), std::max(actual.height, expected.height));
+  const int scale =
+      image_scale(std::max(actual.width, expected.width), std::max(actual.height, expected.height));
   result << "\n  images drawn " << scale << " times larger\n  actual:   "
-         << write_frame_png(actual.width, actual.height, scale, [&](int x, int y) { return actual.colour_at(x, y); },
-                            base + ".actual.png")
+         << write_frame_png(
+                actual.width, actual.height, scale, [&](int x, int y) { return actual.colour_at(x, y); },
+                base + ".actual.png")
          << "\n  expected: "
-         << write_frame_png(expected.width, expected.height, scale, [&](int x, int y) { return expected.colour_at(x, y); },
-                            base + ".expected.png");
+         << write_frame_png(
+                expected.width, expected.height, scale,
+                [&](int x, int y) { return expected.colour_at(x, y); }, base + ".expected.png");
   if (same_size) {
     auto difference = [&](int x, int y) -> COLORREF {
       if (actual.at(x, y) != expected.at(x, y)) return RGB(255, 0, 255);
       COLORREF c = expected.colour_at(x, y);
       return RGB(GetRValue(c) / 4, GetGValue(c) / 4, GetBValue(c) / 4);
     };
-    result << "\n  difference: " << write_frame_png(actual.width, actual.height, scale, difference, base + ".difference.png");
+    result << "\n  difference: "
+           << write_frame_png(actual.width, actual.height, scale, difference, base + ".difference.png");
   }
   return result;
 }
