@@ -8,9 +8,16 @@
 namespace mirotest {
 namespace {
 
-std::string hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%06X", v);
+// A pixel as a reader wants it: its colour, and its value too where the frame
+// holds values other than colours.
+std::string describe(const Frame &f, int x, int y) {
+  COLORREF c = f.colour_at(x, y);
+  char text[64];
+  if (f.colours.empty())
+    std::snprintf(text, sizeof text, "RGB(%u, %u, %u)", GetRValue(c), GetGValue(c), GetBValue(c));
+  else
+    std::snprintf(text, sizeof text, "0x%X, shown as RGB(%u, %u, %u)", f.at(x, y), GetRValue(c), GetGValue(c),
+                  GetBValue(c));
   return text;
 }
 
@@ -108,8 +115,8 @@ std::string failed_frames_dir() { return std::string(MIROVANE_BINARY_DIR) + "/Te
   auto result = ::testing::AssertionFailure();
   if (same_size) {
     result << wrong << " of " << actual.width * actual.height << " pixels differ; the first at (" << first_x
-           << ", " << first_y << "): " << hex(actual.at(first_x, first_y)) << ", expected "
-           << hex(expected.at(first_x, first_y));
+           << ", " << first_y << "): " << describe(actual, first_x, first_y) << ", expected "
+           << describe(expected, first_x, first_y);
   } else {
     result << "the frame is " << actual.width << "x" << actual.height << ", expected " << expected.width
            << "x" << expected.height;

@@ -26,7 +26,7 @@ TEST(FrameCompare, AFailureNamesTheFirstWrongPixelAndWritesThreeImages) {
   ::testing::AssertionResult r = mirotest::SameFrame(actual, expected);
   ASSERT_FALSE(r);
   EXPECT_NE(std::string(r.message())
-                .find("2 of 64 pixels differ; the first at (5, 3): 0x0000FF, expected 0x000000"),
+                .find("2 of 64 pixels differ; the first at (5, 3): RGB(255, 0, 0), expected RGB(0, 0, 0)"),
             std::string::npos)
       << r.message();
   for (const char *kind : {".actual.png", ".expected.png", ".difference.png"})
