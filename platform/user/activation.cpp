@@ -38,10 +38,10 @@ HWND set_active(HWND h, int state) {
   HWND old = active;
   if (old == h) return old;
   active = h;
-  if (old && window_record(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(from_handle(h), 0));
+  if (old && window_record(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd_param(h), 0));
   if (h && active == h && window_record(h)) {
     raise(h);
-    SendMessage(h, WM_ACTIVATE, static_cast<WPARAM>(state), MAKELPARAM(from_handle(old), 0));
+    SendMessage(h, WM_ACTIVATE, static_cast<WPARAM>(state), MAKELPARAM(hwnd_param(old), 0));
   }
   // The focus stays only inside the active window.
   if (focus && (!active || !is_descendant(focus, active))) set_focus(nullptr);
