@@ -34,14 +34,11 @@ HGLOBAL LoadImage(const char *fileName) {
   // empty directory stays empty: the bare library name is looked up beside the
   // program.
   size_t n = strlen(LibraryPath);
-  char separator[2] = {0, 0};
-  if (n != 0 && !IsPathSeparator(LibraryPath[n - 1])) {
-    separator[0] = PathSeparatorFor(LibraryPath);
-    if (n + 1 < sizeof LibraryPath) {
-      LibraryPath[n] = separator[0];
-      LibraryPath[n + 1] = 0;
-      separator[0] = 0;
-    }
+  char separator[2] = {SeparatorAfter(LibraryPath), 0};
+  if (separator[0] != 0 && n + 1 < sizeof LibraryPath) {
+    LibraryPath[n] = separator[0];
+    LibraryPath[n + 1] = 0;
+    separator[0] = 0;
   }
 
   char library[CONFIGPATHLEN + 16];

@@ -13,7 +13,9 @@ int UseLongFileNames(void) {
 
 int IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
-char PathSeparatorFor(const char *dir) {
+char SeparatorAfter(const char *dir) {
+  size_t n = strlen(dir);
+  if (n == 0 || IsPathSeparator(dir[n - 1])) return 0;
   return (strchr(dir, '\\') != 0 && strchr(dir, '/') == 0) ? '\\' : '/';
 }
 
@@ -79,12 +81,9 @@ void fnmergeEx(char *path, const char *drive, const char *dir, const char *name,
     Append(path, ":", 1);
   }
   if (dir && dir[0]) {
-    size_t n = strlen(dir);
-    Append(path, dir, n);
-    if (!IsPathSeparator(dir[n - 1])) {
-      char separator = PathSeparatorFor(dir);
-      Append(path, &separator, 1);
-    }
+    Append(path, dir, strlen(dir));
+    char separator = SeparatorAfter(dir);
+    if (separator != 0) Append(path, &separator, 1);
   }
   if (name && name[0]) Append(path, name, strlen(name));
   if (ext && ext[0]) {

@@ -20,10 +20,11 @@
 // What separates directories: the backslash as the system writes paths, and the
 // slash as this platform does.
 int IsPathSeparator(char c);
-// The separator that continues the directory `dir`: one written with backslashes
-// only keeps them; any other, one without any separator included, gets "/", the
-// separator this platform opens.
-char PathSeparatorFor(const char *dir);
+// The separator to put after the directory `dir` before a name is joined to it:
+// 0 when it needs none (empty, or ending in a separator already); "\\" for a
+// directory written with backslashes only; "/", the separator this platform
+// opens, for any other, one written without any separator included.
+char SeparatorAfter(const char *dir);
 
 int UseLongFileNames(void);
 int fnsplitEx(const char *path, char *drive, char *dir, char *name, char *ext);
