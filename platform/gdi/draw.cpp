@@ -50,8 +50,8 @@ void fill_logical(Dc &dc, long long left, long long top, long long right, long l
   if (left >= right || top >= bottom) return;
   RECT r{clamp_int(dev_x(dc, left)), clamp_int(dev_y(dc, top)), clamp_int(dev_x(dc, right)),
          clamp_int(dev_y(dc, bottom))};
-  r = intersect(r, dc_clip(dc));
-  if (!empty(r)) fill_rect(*dc.surface, r, rop);
+  r = intersect_rect(r, dc_clip(dc));
+  if (!empty_rect(r)) fill_rect(*dc.surface, r, rop);
 }
 
 // A 1 x 1 SRCCOPY, the step of effects that lay a picture down pixel by pixel: the
@@ -66,10 +66,8 @@ BOOL copy_pixel(HDC dest, int x, int y, HDC source, int xSrc, int ySrc) {
   const Surface &s = *sd->surface;
   const long long dx = dev_x(*dd, x), dy = dev_y(*dd, y);
   const long long sx = dev_x(*sd, xSrc), sy = dev_y(*sd, ySrc);
-  const RECT dclip = dc_clip(*dd), sclip = dc_clip(*sd);
   // Outside either DC nothing is copied, as for any copy clipped away.
-  if (dx < dclip.left || dx >= dclip.right || dy < dclip.top || dy >= dclip.bottom) return TRUE;
-  if (sx < sclip.left || sx >= sclip.right || sy < sclip.top || sy >= sclip.bottom) return TRUE;
+  if (!inside_rect(dc_clip(*dd), dx, dy) || !inside_rect(dc_clip(*sd), sx, sy)) return TRUE;
   const int px = static_cast<int>(dx), py = static_cast<int>(dy);
   d.set_pixel(px, py, convert_pixel(s.format, s.pixel(static_cast<int>(sx), static_cast<int>(sy)), d.format));
   d.touch(px, py, px + 1, py + 1);
@@ -131,11 +129,11 @@ BOOL plat::gdi::bitblt_general(HDC dest, int x, int y, int width, int height, HD
   RECT d = span(dev_x(*dd, x), dev_y(*dd, y), width, height);
   const long long ox = dev_x(*sd, xSrc) - d.left;
   const long long oy = dev_y(*sd, ySrc) - d.top;
-  d = intersect(d, dc_clip(*dd));
-  if (empty(d)) return TRUE;
+  d = intersect_rect(d, dc_clip(*dd));
+  if (empty_rect(d)) return TRUE;
   RECT s{clamp_int(d.left + ox), clamp_int(d.top + oy), clamp_int(d.right + ox), clamp_int(d.bottom + oy)};
-  s = intersect(s, dc_clip(*sd));
-  if (empty(s)) return TRUE;
+  s = intersect_rect(s, dc_clip(*sd));
+  if (empty_rect(s)) return TRUE;
   blit(*dd->surface, clamp_int(s.left - ox), clamp_int(s.top - oy), s.right - s.left, s.bottom - s.top, *sd->surface,
        s.left, s.top, rop);
   return TRUE;
@@ -157,7 +155,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
   // The source DC's readable part, as a surface of its own, so that anything
   // outside it counts as outside the source.
   RECT readable = dc_clip(*sd);
-  if (empty(readable)) return TRUE;
+  if (empty_rect(readable)) return TRUE;
   Surface src = view(*sd->surface, readable);
   stretch_to_dc(*dd, x, y, width, height, src, clamp_int(dev_x(*sd, xSrc) - readable.left),
                 clamp_int(dev_y(*sd, ySrc) - readable.top), widthSrc, heightSrc, rop);
@@ -224,9 +222,7 @@ int FillRect(HDC hdc, const RECT *rect, HBRUSH brush) {
 COLORREF plat::gdi::set_pixel_general(HDC hdc, int x, int y, COLORREF colour) {
   Dc *dc = dc_of(hdc);
   if (!dc) return static_cast<COLORREF>(-1);
-  long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
-  RECT c = dc_clip(*dc);
-  if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  if (!inside_rect(dc_clip(*dc), dev_x(*dc, x), dev_y(*dc, y))) return static_cast<COLORREF>(-1);
   const Rop rop = solid(*dc, colour);
   fill_logical(*dc, x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1, rop);
   return pixel_colour(dc->surface->format, rop.apply(0, 0));
@@ -240,11 +236,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc,
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   Dc *dc = dc_of(hdc);
   if (!dc) return static_cast<COLORREF>(-1);
-  Surface &s = *dc->surface;
   const long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
-  const RECT c = dc_clip(*dc);
-  if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  if (!inside_rect(dc_clip(*dc), dx, dy)) return static_cast<COLORREF>(-1);
   // The pixel is written directly; the general path fills a 1 x 1 rectangle.
+  Surface &s = *dc->surface;
   const uint32_t p = colour_pixel(*dc, colour);
   s.set_pixel(static_cast<int>(dx), static_cast<int>(dy), p);
   s.touch(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dx) + 1, static_cast<int>(dy) + 1);
@@ -256,7 +251,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!dc) return static_cast<COLORREF>(-1);
   long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
   RECT c = dc_clip(*dc);
-  if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  if (!inside_rect(c, dx, dy)) return static_cast<COLORREF>(-1);
   const Surface &s = *dc->surface;
   return pixel_colour(s.format, s.pixel(static_cast<int>(dx), static_cast<int>(dy)));
 }
