@@ -443,6 +443,9 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Dialog units to pixels: x * the average character width / 4, y * the
+// character height / 8, of the dialog's font.
+BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // The child windows of a window and theirs, depth first; stops when the callback
 // answers FALSE.
 typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
