@@ -23,20 +23,34 @@ HWND successor(HWND leaving) {
   return nullptr;
 }
 
+FocusHook focus_hook = nullptr;
+HWND system_modal = nullptr;
+
 }  // namespace
+
+void set_focus_hook(FocusHook hook) { focus_hook = hook; }
+
+HWND system_modal_window() { return W(system_modal) ? system_modal : nullptr; }
+
+void set_system_modal_window(HWND h) { system_modal = h; }
 
 HWND set_focus(HWND h) {
   HWND old = focus;
   if (old == h) return old;
   focus = h;
   if (old && W(old)) SendMessage(old, WM_KILLFOCUS, hw(h), 0);
-  if (h && focus == h && W(h)) SendMessage(h, WM_SETFOCUS, hw(old), 0);
+  if (h && focus == h && W(h)) {
+    if (focus_hook) focus_hook(h);
+    SendMessage(h, WM_SETFOCUS, hw(old), 0);
+  }
   return old;
 }
 
 HWND set_active(HWND h, int state) {
   HWND old = active;
   if (old == h) return old;
+  // While a system-modal window is up, nothing outside it is activated.
+  if (HWND modal = system_modal_window(); modal && h && !is_descendant(h, modal)) return old;
   active = h;
   if (old && W(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(from_handle(h), 0));
   if (h && active == h && W(h)) {
@@ -50,6 +64,7 @@ HWND set_active(HWND h, int state) {
 
 // Takes activation and focus away from a window that is hidden or going.
 void leave(HWND h) {
+  if (system_modal && is_descendant(system_modal, h)) system_modal = nullptr;
   if (capture && is_descendant(capture, h)) capture = nullptr;
   if (active && is_descendant(active, h)) set_active(successor(h), WA_ACTIVE);
   if (focus && is_descendant(focus, h)) set_focus(nullptr);
