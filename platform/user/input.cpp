@@ -76,7 +76,7 @@ HWND mouse_target(const Event &e) {
   if (HWND c = GetCapture()) return c;
   HWND h = window_at(e.x, e.y);
   if (!h || !IsWindowEnabled(h) || !IsWindowEnabled(top_level_of(h))) return nullptr;
-  if (HWND modal = system_modal_window(); modal && !is_descendant(h, modal)) return nullptr;
+  if (!allowed_by_system_modal(h)) return nullptr;
   return h;
 }
 

@@ -73,6 +73,8 @@ void set_focus_hook(FocusHook hook);
 // (a system-modal dialog), or null.
 HWND system_modal_window();
 void set_system_modal_window(HWND window);
+// Whether a window may be activated or clicked while a system-modal window is up.
+bool allowed_by_system_modal(HWND window);
 
 // The bytes of an icon loaded by LoadIcon (a whole .ico file), or false.
 bool icon_data(HICON icon, const uint8_t **data, size_t *size);
