@@ -101,6 +101,8 @@ void activate_from_outside(HWND h) {
 void activate_by_click(HWND top) {
   Window *w = W(top);
   if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || active == top) return;
+  // A window that asks not to be activated by a click (a dropped list) is not.
+  if (SendMessage(top, WM_MOUSEACTIVATE, hw(active), 0) == MA_NOACTIVATE || !W(top)) return;
   set_active(top, WA_CLICKACTIVE);
 }
 

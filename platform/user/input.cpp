@@ -158,6 +158,7 @@ void take(const Event &e, const MSG &m) {
         last_click.valid = false;  // a third click starts anew
       else
         last_click = LastClick{true, m.hwnd, e.button, e.time, e.x, e.y};
+      close_dropped_list_unless(m.hwnd);
       activate_by_click(top_level_of(m.hwnd));
     } else {
       k &= ~0x80;

@@ -59,6 +59,9 @@ void register_system_class(const char *name, WNDPROC proc, UINT style);
 HBRUSH default_control_colours(HDC dc, int kind);
 // The dialog (or null) that treats this window as one of its controls.
 HWND dialog_of_control(HWND control);
+// A button went down on `clicked`: a dropped combo-box list closes unless the
+// click is on it or on its combo box.
+void close_dropped_list_unless(HWND clicked);
 // The clipboard's text (cut, copy and paste of edit fields).
 void set_clipboard_text(const std::string &text);
 std::string clipboard_text();
