@@ -84,7 +84,7 @@ void open_list(HWND h, Combo &c) {
   HWND drop = CreateWindowEx(0, kDropClass, "", WS_POPUP, r.left, r.bottom, r.right - r.left, list_height, top,
                              nullptr, nullptr, nullptr);
   if (!drop) return;
-  HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 0,
+  HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | kComboListStyle, 0, 0,
                              r.right - r.left, list_height, drop,
                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(kListId)), nullptr, nullptr);
   if (!list) {
