@@ -34,6 +34,16 @@ HWND system_modal_window() { return W(system_modal) ? system_modal : nullptr; }
 
 void set_system_modal_window(HWND h) { system_modal = h; }
 
+bool allowed_by_system_modal(HWND h) {
+  HWND modal = system_modal_window();
+  if (!modal) return true;
+  // The system-modal window, its children and the windows it owns (its own
+  // message dialogs) may take the input.
+  for (HWND top = top_level_of(h); top; top = W(top)->owner)
+    if (top == modal) return true;
+  return false;
+}
+
 HWND set_focus(HWND h) {
   HWND old = focus;
   if (old == h) return old;
@@ -50,7 +60,7 @@ HWND set_active(HWND h, int state) {
   HWND old = active;
   if (old == h) return old;
   // While a system-modal window is up, nothing outside it is activated.
-  if (HWND modal = system_modal_window(); modal && h && !is_descendant(h, modal)) return old;
+  if (h && !allowed_by_system_modal(h)) return old;
   active = h;
   if (old && W(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(from_handle(h), 0));
   if (h && active == h && W(h)) {
@@ -91,6 +101,8 @@ void activate_from_outside(HWND h) {
 void activate_by_click(HWND top) {
   Window *w = W(top);
   if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || active == top) return;
+  // A window that asks not to be activated by a click (a dropped list) is not.
+  if (SendMessage(top, WM_MOUSEACTIVATE, hw(active), 0) == MA_NOACTIVATE || !W(top)) return;
   set_active(top, WA_CLICKACTIVE);
 }
 

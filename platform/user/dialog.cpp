@@ -131,7 +131,7 @@ void focus_hook(HWND focused) {
 // Makes the dialog window and its controls and sends WM_INITDIALOG; the window
 // is not shown yet. Null when the template is missing or bad, or a window
 // cannot be made.
-HWND create_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+HWND create_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param, bool *visible) {
   HRSRC res = FindResource(instance, name, RT_DIALOG);
   if (!res) return nullptr;
   HGLOBAL block = LoadResource(instance, res);
@@ -146,6 +146,7 @@ HWND create_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LP
   DialogTemplate tpl;
   std::string error;
   if (!parse_dialog_template(text, &tpl, &error)) return nullptr;
+  *visible = tpl.style & WS_VISIBLE;
 
   DialogState state;
   state.proc = proc;
@@ -260,9 +261,22 @@ int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
 int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
   if (owner && !IsWindow(owner)) return -1;
   if (owner) owner = top_level_of(owner);
-  HWND dlg = create_dialog(instance, name, owner, proc, param);
+  bool visible = false;
+  HWND dlg = create_dialog(instance, name, owner, proc, param, &visible);
   if (!dlg) return -1;
   return run_modal(dlg, owner);
+}
+
+HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
+  return CreateDialogParam(instance, name, owner, proc, 0);
+}
+
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+  if (owner && !IsWindow(owner)) return nullptr;
+  bool visible = false;
+  HWND dlg = create_dialog(instance, name, owner ? top_level_of(owner) : nullptr, proc, param, &visible);
+  if (dlg && visible) ShowWindow(dlg, SW_SHOWNORMAL);
+  return dlg;
 }
 
 void EndDialog(HWND dlg, int result) {

@@ -59,6 +59,9 @@ void register_system_class(const char *name, WNDPROC proc, UINT style);
 HBRUSH default_control_colours(HDC dc, int kind);
 // The dialog (or null) that treats this window as one of its controls.
 HWND dialog_of_control(HWND control);
+// A button went down on `clicked`: a dropped combo-box list closes unless the
+// click is on it or on its combo box.
+void close_dropped_list_unless(HWND clicked);
 // The clipboard's text (cut, copy and paste of edit fields).
 void set_clipboard_text(const std::string &text);
 std::string clipboard_text();
@@ -73,6 +76,8 @@ void set_focus_hook(FocusHook hook);
 // (a system-modal dialog), or null.
 HWND system_modal_window();
 void set_system_modal_window(HWND window);
+// Whether a window may be activated or clicked while a system-modal window is up.
+bool allowed_by_system_modal(HWND window);
 
 // The bytes of an icon loaded by LoadIcon (a whole .ico file), or false.
 bool icon_data(HICON icon, const uint8_t **data, size_t *size);

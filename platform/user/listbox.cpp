@@ -211,7 +211,7 @@ void letter(HWND h, ListBox &b, int ch) {
 }
 
 void button_down(HWND h, ListBox &b, int x, int y, bool twice) {
-  if (GetFocus() != h) SetFocus(h);
+  if (GetFocus() != h && !(style_of(h) & kComboListStyle)) SetFocus(h);
   if (!boxes().get(h)) return;
   if (has_bar(h) && inside(bar_area(h), x, y)) {
     Bar p = bar_parts(h, b);

@@ -34,6 +34,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_SHOWWINDOW 0x0018
 #define WM_CTLCOLOR 0x0019
 #define WM_SETCURSOR 0x0020
+#define WM_MOUSEACTIVATE 0x0021
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
 #define WM_NCCREATE 0x0081
@@ -76,6 +77,10 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
+
+// WM_MOUSEACTIVATE answers.
+#define MA_ACTIVATE 1
+#define MA_NOACTIVATE 3
 
 // WM_SIZE kinds.
 #define SIZE_RESTORED 0
@@ -431,6 +436,10 @@ void FreeProcInstance(FARPROC proc);
 // dlgtemplate.h); DialogBox answers -1 when the dialog cannot be made.
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+// A modeless dialog: made, sent WM_INITDIALOG, shown when its template says
+// WS_VISIBLE; the caller feeds it messages through IsDialogMessage.
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
 void EndDialog(HWND dialog, int result);
 BOOL IsDialogMessage(HWND dialog, LPMSG msg);
 HWND GetDlgItem(HWND dialog, int id);
