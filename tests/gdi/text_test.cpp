@@ -376,3 +376,36 @@ TEST_P(Text, LinesLeaveOutTheirEndPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// An underlined font draws one row of ink under the whole run, a struck-out one
+// a row through it; both as wide as the text's extent.
+TEST_P(Text, UnderlineAndStrikeOutSpanTheRun) {
+  SetBkMode(dc_, TRANSPARENT);
+  const int width = extent("a b");
+  const TEXTMETRIC plain = metrics();
+  for (int which = 0; which < 2; ++which) {
+    HFONT f = CreateFont(16, 0, 0, 0, 0, 0, which == 0, which == 1, 0, 0, 0, 0, 0, "Helv");
+    ASSERT_NE(f, nullptr);
+    SelectObject(dc_, f);
+    const TEXTMETRIC tm = metrics();
+    EXPECT_EQ(tm.tmUnderlined, which == 0 ? 1 : 0);
+    EXPECT_EQ(tm.tmStruckOut, which == 1 ? 1 : 0);
+    EXPECT_EQ(tm.tmHeight, plain.tmHeight);
+    clear(kGrey);
+    TextOut(dc_, 3, 2, "a b", 3);
+    // Some row holds ink from the run's first to its last column, and no further.
+    int full_rows = 0;
+    for (int y = 2; y < 2 + tm.tmHeight; ++y) {
+      int n = 0;
+      for (int x = 0; x < kW; ++x) n += at(x, y) == kBlack && x >= 3 && x < 3 + width;
+      full_rows += n == width;
+    }
+    EXPECT_EQ(full_rows, 1) << which;
+    SelectObject(dc_, font_);
+    DeleteObject(f);
+  }
+}
+
+}  // namespace
