@@ -138,8 +138,16 @@ class Headless : public Backend {
         user::input_button(button, false, e.x, e.y);
         break;
       }
+      case K::Wheel: {
+        POINT p = user::cursor_position();
+        user::input_wheel(e.notches, p.x, p.y);
+        break;
+      }
       case K::Deactivate:
         user::deactivate_application();
+        break;
+      case K::Close:
+        user::request_user_close(nullptr);
         break;
     }
   }

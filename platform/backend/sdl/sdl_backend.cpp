@@ -1,7 +1,8 @@
 // The SDL backend: one SDL window per top-level window (a pop-up covering the
 // screen is a full-screen window on the primary display), window surfaces shown
 // at most once per display refresh and only where they changed, keyboard and
-// mouse input, focus loss as deactivation, and SIGTERM/SIGINT as WM_CLOSE.
+// mouse input, focus loss as deactivation, the window manager's close as
+// SC_CLOSE for the window to decide on, and SIGTERM/SIGINT as WM_CLOSE.
 #include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -27,6 +29,13 @@
 
 namespace plat::backend {
 namespace {
+
+// SDL would turn SIGTERM and SIGINT into the same quit event as a window
+// manager's close; a signal is the program's own end and must not be asked
+// about, so the backend takes the signals itself.
+volatile std::sig_atomic_t signalled = 0;
+
+void on_signal(int) { signalled = 1; }
 
 // Keys without a Windows code of their own still end the show: they come as
 // this code, which Windows leaves unassigned.
@@ -168,6 +177,8 @@ class Sdl : public Backend {
     if (palette_) SDL_FreePalette(palette_);
     stop_audio();
     SDL_Quit();
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
   }
 
   bool open_foreign(std::string *error) {
@@ -257,6 +268,7 @@ class Sdl : public Backend {
   // every message. On X11 the connection's socket tells whether anything came;
   // elsewhere a look every few milliseconds is not felt.
   void poll() override {
+    take_signal();
     const int64_t now = clock_ms();
     if (x_fd_ >= 0) {
       if (!touched_ && now - last_pump_ < kPumpAtLeastMs && now >= last_pump_) {
@@ -271,6 +283,7 @@ class Sdl : public Backend {
   }
 
   void wait(int64_t deadline) override {
+    if (take_signal()) return;
     if (x_fd_ >= 0) {
       // Calls since the last pump may have read events off the socket into
       // Xlib's queue, where the socket no longer shows them.
@@ -288,13 +301,16 @@ class Sdl : public Backend {
       // socket or a signal (EINTR) does.
       const bool came = readable(timeout) || errno == EINTR;
       last_look_ = clock_ms();
+      if (take_signal()) return;
       if (came) pump(last_look_);
       return;
     }
     SDL_Event e;
     int got;
     if (deadline < 0) {
-      got = SDL_WaitEvent(&e);
+      // A signal does not wake SDL's own wait: look for one now and then.
+      got = SDL_WaitEventTimeout(&e, 250);
+      if (take_signal()) return;
     } else {
       int64_t left = deadline - clock_ms();
       if (left <= 0) return;
@@ -321,6 +337,13 @@ class Sdl : public Backend {
   }
 
  private:
+  bool take_signal() {
+    if (!signalled) return false;
+    signalled = 0;
+    user::request_close(nullptr);
+    return true;
+  }
+
   bool make_window(HWND h, const user::WindowInfo &info, Shown *s) {
     const int w = info.rect.right - info.rect.left, ht = info.rect.bottom - info.rect.top;
     if (foreign_ && !foreign_used_ && (info.style & WS_POPUP)) {
@@ -373,13 +396,22 @@ class Sdl : public Backend {
     const bool input = !foreign_;  // the daemon watches input in its own window
     switch (e.type) {
       case SDL_QUIT:
-        user::request_close(nullptr);
+        // A quit asked for through the window system is the user's close.
+        if (foreign_)
+          user::request_close(nullptr);
+        else
+          user::request_user_close(nullptr);
         break;
       case SDL_WINDOWEVENT: {
         HWND h = window_of(e.window.windowID);
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            if (h) user::request_close(h);
+            // The daemon's window going away ends the program; a close of a
+            // window of our own is the user's, for the window to decide on.
+            if (h && shown_.count(h) && shown_[h].foreign)
+              user::request_close(h);
+            else if (h)
+              user::request_user_close(h);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             if (input) focus_lost_ = true;
@@ -421,6 +453,15 @@ class Sdl : public Backend {
                                                                                            : -1;
           POINT p = to_screen(e.button.windowID, e.button.x, e.button.y);
           if (b >= 0) user::input_button(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
+        }
+        break;
+      case SDL_MOUSEWHEEL:
+        if (input) {
+          // A tilt sideways turns the wheel too, as far as ending the show goes.
+          int notches = e.wheel.y != 0 ? e.wheel.y : e.wheel.x;
+          if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+          POINT p = user::cursor_position();
+          user::input_wheel(notches, p.x, p.y);
         }
         break;
       default:
@@ -576,6 +617,10 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   // Window surfaces go to the display as shared-memory images, changed
   // rectangles only; a GPU renderer would redraw whole frames and cost more.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Signals are the backend's (see on_signal); the last window closing is one
+  // close of that window, not a second, separate quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open the display: ") + SDL_GetError();
     return false;
@@ -604,6 +649,12 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   user::set_cursor_position(mx - bounds.x, my - bounds.y);
   if (SDL_GetModState() & KMOD_SHIFT) user::set_key_state(VK_SHIFT, true);
   start_audio();
+  signalled = 0;
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
   install(std::move(backend));
   return true;
 }
