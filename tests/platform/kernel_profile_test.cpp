@@ -124,7 +124,7 @@ TEST(Profile, TruncationAndLists) {
 TEST(Profile, WritesKeepTheRestOfTheFile) {
   mirotest::write_file(path_of("CONTROL.INI"),
                        "; keep me\n[ScreenSaver]\nPassword=OLD\n;note\nOther=1\n\n[Screen Saver.Mirovane]\r\nPWProtected=0");
-  chmod(path_of("CONTROL.INI").c_str(), 0640);
+  chmod(path_of("CONTROL.INI").c_str(), 0666);
   ASSERT_TRUE(WritePrivateProfileString("screensaver", "PASSWORD", "N\xE9W", "CONTROL.INI"));
   ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "Added", "2", "CONTROL.INI"));
   ASSERT_TRUE(WritePrivateProfileString("Screen Saver.Mirovane", "PWProtected", "1", "CONTROL.INI"));
@@ -132,7 +132,7 @@ TEST(Profile, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(mirotest::read_file(path_of("CONTROL.INI")),
             "; keep me\r\n[ScreenSaver]\r\nPassword=N\xE9W\r\n;note\r\nOther=1\r\nAdded=2\r\n\r\n"
             "[Screen Saver.Mirovane]\r\nPWProtected=1\r\n\r\n[New]\r\nkey=v\r\n");
-  EXPECT_EQ(mode_of(path_of("CONTROL.INI")), 0640u) << "a replaced file keeps its permissions";
+  EXPECT_EQ(mode_of(path_of("CONTROL.INI")), 0600u) << "a profile holds the password: its owner's alone after a write";
 
   ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "other", nullptr, "CONTROL.INI"));
   ASSERT_TRUE(WritePrivateProfileString("screen saver.mirovane", nullptr, nullptr, "CONTROL.INI"));

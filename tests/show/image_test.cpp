@@ -1,6 +1,7 @@
 // Picture preparation: the library naming rule, cutting to the window, placement,
 // colour reduction and palette capture.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -317,6 +318,10 @@ TEST_F(ImageTest, UnreadablePicturesGiveNothing) {
   }
   EXPECT_EQ(LoadImage((mirotest::windows_dir() + "/missing.bmp").c_str()), nullptr);
   EXPECT_EQ(LoadImage(mirotest::windows_dir().c_str()), nullptr);
+  // A FIFO's open would wait for a writer that never comes.
+  std::string fifo = mirotest::windows_dir() + "/fifo.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadImage(fifo.c_str()), nullptr);
 }
 
 TEST_F(ImageTest, NextEntryWrapsAfterTheLast) {
