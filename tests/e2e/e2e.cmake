@@ -4,3 +4,7 @@ foreach(script headless_frames sdl_show)
   add_test(NAME e2e_${script} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:mirovane>)
   set_tests_properties(e2e_${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
+
+add_test(NAME e2e_tests_clean_up COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tests_clean_up.sh
+  $<TARGET_FILE:test_platform>)
+set_tests_properties(e2e_tests_clean_up PROPERTIES TIMEOUT 120)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,10 +85,15 @@ TEST(Library, Failures) {
   for (const Case &c : cases) EXPECT_EQ(code(LoadLibrary(c.name.c_str())), c.want) << c.name;
   EXPECT_EQ(code(LoadLibrary(nullptr)), 2u);
 
-  HINSTANCE copy = LoadLibrary("./copy16.dll");
-  EXPECT_GE(code(copy), 32u) << "by an explicit relative path it is found";
-  EXPECT_EQ(module_name(copy), dir + "/COPY16.DLL");
-  FreeLibrary(copy);
+  // A relative path starts beside the executable too, never here.
+  EXPECT_EQ(code(LoadLibrary("./copy16.dll")), 2u);
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+  mirotest::write_file(dir + "/sub/COPY16.DLL", mirotest::read_file(MIROVANE_BINARY_DIR "/KPROBE16.DLL"));
+  EXPECT_EQ(code(LoadLibrary("sub/copy16.dll")), 3u);
+  HINSTANCE beside = LoadLibrary("./kprobe16.dll");
+  EXPECT_GE(code(beside), 32u) << "by a relative path from the executable's directory it is found";
+  EXPECT_EQ(module_name(beside), MIROVANE_BINARY_DIR "/KPROBE16.DLL");
+  FreeLibrary(beside);
   ASSERT_EQ(chdir(old_cwd), 0);
 
   plat::test::fail_nth(plat::Call::LoadLibrary, 1);

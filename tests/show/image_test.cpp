@@ -2,7 +2,9 @@
 // colour reduction and palette capture.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -161,6 +163,31 @@ TEST_F(ImageTest, CropKeepsTheLowerRightPart) {
     DestroyStatus(&status);
     clear_list();
   }
+}
+
+// A relative library directory starts beside the program, wherever it was
+// started from: a library planted in the current directory is never loaded.
+TEST_F(ImageTest, ARelativeLibraryPathStartsBesideTheProgram) {
+  open_show(24, 640, 480);
+  std::string path = showtest::write_picture("pic.bmp", showtest::ramp_picture(8, 8));
+  std::string here = mirotest::windows_dir() + "/here";
+  fs::create_directories(here + "/libs");
+  mirotest::write_file(here + "/libs/BMPLIB16.DLL", "planted");
+  char old_cwd[4096];
+  ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  struct Case {
+    const char *dir;
+    bool read;
+  } cases[] = {{".", true}, {"./", true}, {"libs", false}, {"", true}};
+  for (const Case &c : cases) {
+    std::strcpy(LibraryPath, c.dir);
+    HGLOBAL dib = LoadImage(path.c_str());
+    EXPECT_EQ(dib != nullptr, c.read) << '"' << c.dir << '"';
+    if (dib) GlobalFree(dib);
+  }
+  LibraryPath[0] = 0;
+  ASSERT_EQ(chdir(old_cwd), 0);
 }
 
 TEST_F(ImageTest, PictureThatCannotBeCutStartsAtTheEdge) {

@@ -8,6 +8,8 @@ namespace mirotest {
 // A new empty configuration directory for this test, made the layer's Windows
 // directory; removed when the next test starts.
 std::string fresh_windows_dir();
+// Removes the last test's configuration directory (at the end of the run).
+void remove_windows_dir();
 // The current test's configuration directory.
 std::string windows_dir();
 
