@@ -127,6 +127,7 @@ TEST(InstanceLock, HeldByAnotherProcessPerDirectory) {
     char c = plat::acquire_instance_lock() ? 'y' : 'n';
     if (write(ready[1], &c, 1) != 1) _exit(2);
     if (read(done[0], &c, 1) < 0) _exit(2);  // hold the lock until the parent is done
+    plat::release_instance_lock();
     _exit(0);
   }
   char c = 0;
@@ -134,18 +135,56 @@ TEST(InstanceLock, HeldByAnotherProcessPerDirectory) {
   EXPECT_EQ(c, 'y');
   EXPECT_FALSE(plat::acquire_instance_lock()) << "another copy holds it";
 
+  // The same directory spelt another way (through a link, with "..") is the
+  // same copy's.
+  std::string dir = mirotest::windows_dir();
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+  ASSERT_EQ(symlink(dir.c_str(), (dir + "/link").c_str()), 0);
+  for (std::string spelling : {dir + "/link", dir + "/sub/..", dir + "/"}) {
+    plat::settings().windows_dir = spelling;
+    EXPECT_FALSE(plat::acquire_instance_lock()) << spelling;
+  }
+
   // Another configuration directory has a lock of its own.
-  std::string other = mirotest::windows_dir() + "/other";
+  std::string other = dir + "/other";
   plat::settings().windows_dir = other;
   EXPECT_TRUE(plat::acquire_instance_lock());
   EXPECT_TRUE(plat::acquire_instance_lock()) << "taking it again in the same process is fine";
   plat::release_instance_lock();
-  plat::settings().windows_dir = mirotest::windows_dir();
+  plat::settings().windows_dir = dir;
 
   if (write(done[1], "x", 1) != 1) ADD_FAILURE();
   waitpid(child, nullptr, 0);
   EXPECT_TRUE(plat::acquire_instance_lock()) << "free once the other copy has ended";
   plat::release_instance_lock();
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// A configuration directory that cannot be made or written to still keeps a
+// second copy out: the lock lives in the runtime directory.
+TEST(InstanceLock, AnUnwritableConfigurationDirectoryStillKeepsOneCopy) {
+  std::string file = mirotest::windows_dir() + "/plain";
+  mirotest::write_file(file, "x");
+  plat::settings().windows_dir = file + "/config";  // can never be made
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c = plat::acquire_instance_lock() ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    if (read(done[0], &c, 1) < 0) _exit(2);
+    plat::release_instance_lock();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  EXPECT_FALSE(plat::acquire_instance_lock()) << "another copy holds it";
+  if (write(done[1], "x", 1) != 1) ADD_FAILURE();
+  waitpid(child, nullptr, 0);
+  plat::settings().windows_dir = mirotest::windows_dir();
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
