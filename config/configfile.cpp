@@ -143,7 +143,12 @@ static void ReadConfigLine(std::string &line) {
   }
 }
 
+// Whether the last LoadConfig found something in the file's place that is no
+// configuration (and said so).
+static int configrefused = 0;
+
 void LoadConfig(void) {
+  configrefused = 0;
   if (BlockHandle != 0) GlobalFree(BlockHandle);
   BlockHandle = 0;
   imageindex = 0;
@@ -168,6 +173,7 @@ void LoadConfig(void) {
       }
       if (!line.empty()) ReadConfigLine(line);
     } else if (errno != ENOENT && errno != ENOTDIR) {
+      configrefused = 1;
       // A FIFO, a device, a directory or a huge file in its place is no
       // configuration: the list stays empty, and the user is told why.
       fprintf(stderr, "mirovane: %s is not read (%s; a regular file of at most 64 MB is needed): the list is empty\n",
@@ -175,6 +181,14 @@ void LoadConfig(void) {
     }
   }
   bPassword = (int16_t)GetPrivateProfileInt(szAppName, "PWProtected", 0, "CONTROL.INI");
+}
+
+void ReportEmptyList(void) {
+  std::string path;
+  if (imageindex != 0 || configrefused) return;
+  if (!ConfigPath(path)) path = "MIROVANE.INI";
+  fprintf(stderr, "mirovane: %s lists no pictures, so the screen stays black (\"mirovane /c\" or an Image= line adds them)\n",
+          path.c_str());
 }
 
 static void AppendLine(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));

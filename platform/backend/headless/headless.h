@@ -39,6 +39,9 @@ struct HeadlessOptions {
   int64_t frames_every_ms = 0;  // 0: the timer resolution
   std::vector<ScriptEvent> input;
   bool handle_signals = false;  // SIGTERM and SIGINT close the main window
+  // With no end of the run and no scripted input left, nothing but a signal
+  // can end it: the clock then keeps real time instead of racing on.
+  bool real_time_when_unbounded = false;
 };
 
 std::unique_ptr<Backend> make_headless(const HeadlessOptions &options);

@@ -11,11 +11,15 @@
 // socket the backend waits on itself.
 #define SDL_VIDEO_DRIVER_X11 1
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -165,6 +169,28 @@ bool set_icon(SDL_Window *window, HICON icon) {
   return true;
 }
 
+bool x_error_seen = false;
+
+int note_x_error(Display *, XErrorEvent *) {
+  x_error_seen = true;
+  return 0;
+}
+
+// Whether the X display holds a window of this id. Without an X display the
+// question is left to SDL.
+bool x_window_exists(unsigned long id) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return true;
+  x_error_seen = false;
+  XErrorHandler before = XSetErrorHandler(note_x_error);
+  XWindowAttributes attributes;
+  Status got = XGetWindowAttributes(display, static_cast<Window>(id), &attributes);
+  XSync(display, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(display);
+  return got != 0 && !x_error_seen;
+}
+
 class Sdl : public Backend {
  public:
   Sdl(const SdlOptions &o, int refresh) : foreign_id_(o.foreign_window), refresh_ms_(refresh) {}
@@ -182,6 +208,15 @@ class Sdl : public Backend {
   }
 
   bool open_foreign(std::string *error) {
+    // SDL asks the X server about the window with Xlib's default error
+    // handling, which prints a raw dump and ends the program when the window
+    // does not exist; it is asked first, on a connection of its own.
+    if (!x_window_exists(foreign_id_)) {
+      char id[32];
+      std::snprintf(id, sizeof id, "0x%lx", foreign_id_);
+      *error = std::string("--window-id ") + id + ": the display has no such window";
+      return false;
+    }
     foreign_ = SDL_CreateWindowFrom(reinterpret_cast<const void *>(static_cast<uintptr_t>(foreign_id_)));
     if (!foreign_) {
       *error = std::string("cannot draw into the window given: ") + SDL_GetError();
@@ -609,6 +644,50 @@ bool sdl_window_has_icon(HWND window) {
   return sdl && sdl->has_icon(window);
 }
 
+namespace {
+
+// SDL falls back to drivers that draw nowhere (off-screen, dummy) when no
+// display opens, and a saver would then run unseen for ever. Only drivers that
+// show something are tried, unless the user names one in SDL_VIDEODRIVER. The
+// drivers that fail may print their own complaints; those are kept quiet, and
+// one line says what happened.
+bool init_real_video(std::string *error) {
+  const char *named = SDL_getenv("SDL_VIDEODRIVER");
+  if (named && *named) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    *error = std::string("cannot open a display with SDL_VIDEODRIVER=") + named + " (" + SDL_GetError() +
+             "); --headless runs without one";
+    return false;
+  }
+  std::string tried, last;
+  fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  if (int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  bool opened = false;
+  for (int i = 0; i < SDL_GetNumVideoDrivers() && !opened; ++i) {
+    std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    opened = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!opened) {
+      tried += (tried.empty() ? "" : ", ") + name;
+      last = SDL_GetError();
+      SDL_Quit();
+    }
+  }
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (!opened) *error = "cannot open a display (tried " + tried + ": " + last + "); --headless runs without one";
+  return opened;
+}
+
+}  // namespace
+
 bool start_sdl(const SdlOptions &options, std::string *error) {
   // A screen saver must not keep the system's own blanking away, and a
   // full-screen window that loses the focus closes rather than minimises.
@@ -621,10 +700,7 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   // close of that window, not a second, separate quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("cannot open the display: ") + SDL_GetError();
-    return false;
-  }
+  if (!init_real_video(error)) return false;
   SDL_DisplayMode mode{};
   SDL_Rect bounds{0, 0, 0, 0};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
