@@ -85,3 +85,50 @@ set -e
 program_pid=
 [ "$code" -eq 0 ] || { echo "exit code $code"; cat "$work/out.log"; exit 1; }
 echo "ended with 0 on a key"
+
+# Starts the saver and waits for its window; sets program_pid and window.
+start_saver() {
+  "$program" --windows-dir "$work" /s >"$work/out.log" 2>&1 &
+  program_pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name 'Screen Saver.Mirovane' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { echo "no saver window appeared"; cat "$work/out.log"; exit 1; }
+  sleep 0.3
+}
+
+# Waits up to 5 s for the saver to end with 0.
+expect_end() {
+  for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then echo "$1 did not end the saver"; exit 1; fi
+  set +e
+  wait "$program_pid"
+  local code=$?
+  set -e
+  program_pid=
+  [ "$code" -eq 0 ] || { echo "$1: exit code $code"; cat "$work/out.log"; exit 1; }
+  echo "ended with 0 on $1"
+}
+
+# The wheel ends the show like a click.
+start_saver
+xdotool click --window "$window" 5
+expect_end "the wheel"
+
+# With a password, Alt+F4 and the wheel ask for it (the show goes on while no
+# password has been typed); only a signal, the program's own end, closes it.
+printf '[ScreenSaver]\r\nPassword=K\r\n[Screen Saver.Mirovane]\r\nPWProtected=1\r\n' >"$work/CONTROL.INI"
+start_saver
+xdotool key --window "$window" alt+F4
+xdotool click --window "$window" 4
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || { echo "Alt+F4 or the wheel ended a protected show"; cat "$work/out.log"; exit 1; }
+echo "Alt+F4 and the wheel left the protected show running"
+kill -TERM "$program_pid"
+expect_end "SIGTERM"
