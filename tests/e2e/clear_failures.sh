@@ -5,6 +5,9 @@
 # Usage: clear_failures.sh PROGRAM
 set -euo pipefail
 program=$1
+# A sanitized build reports leaks at exit; those of the system libraries that
+# SDL opens are not the program's.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 work=$(mktemp -d)
 xvfb=
 cleanup() {

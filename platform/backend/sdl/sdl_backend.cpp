@@ -345,7 +345,6 @@ class Sdl : public Backend {
     if (deadline < 0) {
       // A signal does not wake SDL's own wait: look for one now and then.
       got = SDL_WaitEventTimeout(&e, 250);
-      if (take_signal()) return;
     } else {
       int64_t left = deadline - clock_ms();
       if (left <= 0) return;
@@ -357,6 +356,7 @@ class Sdl : public Backend {
     last_pump_ = clock_ms();
     if (got) handle(e);
     take_events();
+    take_signal();
   }
 
   void show_cursor(bool visible) override {
@@ -675,7 +675,8 @@ bool init_real_video(std::string *error) {
     if (!opened) {
       tried += (tried.empty() ? "" : ", ") + name;
       last = SDL_GetError();
-      SDL_Quit();
+      // Not SDL_Quit, which would forget the hints set for the next try.
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
   }
   if (saved >= 0) {
