@@ -10,7 +10,9 @@ program=$1
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 work=$(mktemp -d)
 xvfb=
+daemon=
 cleanup() {
+  [ -n "$daemon" ] && kill "$daemon" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
@@ -58,4 +60,30 @@ xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 expect_one_line 1 "--window-id 0x7fffff0: the display has no such window" env DISPLAY="$display" \
   "$program" --windows-dir "$work" --window-id 0x7fffff0
+
+# The daemon's window going away ends the program, without asking and with 0
+# (xev stands in for the daemon and its window).
+command -v xev >/dev/null || { echo "skipped the daemon's window: xev is not installed"; exit 0; }
+DISPLAY="$display" xev -geometry 160x120 -name "daemon-$$" >/dev/null 2>&1 &
+daemon=$!
+window=
+for _ in $(seq 50); do
+  window=$(DISPLAY="$display" xdotool search --name "daemon-$$" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the stand-in daemon's window did not appear"
+DISPLAY="$display" "$program" --windows-dir "$work" --window-id "$window" 2>/dev/null &
+pid=$!
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the show in the daemon's window ended by itself"
+kill "$daemon"
+daemon=
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -TERM "$pid"; fail "the show outlived the daemon's window"; }
+set +e
+wait "$pid"
+code=$?
+set -e
+[ "$code" -eq 0 ] || fail "the daemon's window going away: exit $code"
 echo "all clear"

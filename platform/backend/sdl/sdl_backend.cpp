@@ -199,6 +199,7 @@ class Sdl : public Backend {
     for (auto &[h, s] : shown_)
       if (s.sdl && !s.foreign) SDL_DestroyWindow(s.sdl);
     if (foreign_) SDL_DestroyWindow(foreign_);
+    if (watch_) XCloseDisplay(watch_);
     if (palette_surface_) SDL_FreeSurface(palette_surface_);
     if (palette_) SDL_FreePalette(palette_);
     stop_audio();
@@ -218,6 +219,13 @@ class Sdl : public Backend {
       return false;
     }
     foreign_ = SDL_CreateWindowFrom(reinterpret_cast<const void *>(static_cast<uintptr_t>(foreign_id_)));
+    // The daemon's window going away is the end of the program; a connection
+    // of the backend's own hears of it.
+    watch_ = XOpenDisplay(nullptr);
+    if (watch_) {
+      XSelectInput(watch_, static_cast<Window>(foreign_id_), StructureNotifyMask);
+      XFlush(watch_);
+    }
     if (!foreign_) {
       *error = std::string("cannot draw into the window given: ") + SDL_GetError();
       return false;
@@ -304,6 +312,7 @@ class Sdl : public Backend {
   // elsewhere a look every few milliseconds is not felt.
   void poll() override {
     take_signal();
+    watch_foreign();
     const int64_t now = clock_ms();
     if (x_fd_ >= 0) {
       if (!touched_ && now - last_pump_ < kPumpAtLeastMs && now >= last_pump_) {
@@ -357,6 +366,7 @@ class Sdl : public Backend {
     if (got) handle(e);
     take_events();
     take_signal();
+    watch_foreign();
   }
 
   void show_cursor(bool visible) override {
@@ -372,6 +382,21 @@ class Sdl : public Backend {
   }
 
  private:
+  // Closes the program once the daemon's window is destroyed; looks a few
+  // times a second.
+  void watch_foreign() {
+    if (!watch_ || foreign_gone_) return;
+    const int64_t now = clock_ms();
+    if (now - last_watch_ < kWatchEveryMs && now >= last_watch_) return;
+    last_watch_ = now;
+    while (XPending(watch_) > 0) {
+      XEvent e;
+      XNextEvent(watch_, &e);
+      if (e.type == DestroyNotify && e.xdestroywindow.window == static_cast<Window>(foreign_id_)) foreign_gone_ = true;
+    }
+    if (foreign_gone_) user::request_close(nullptr);
+  }
+
   bool take_signal() {
     if (!signalled) return false;
     signalled = 0;
@@ -610,6 +635,10 @@ class Sdl : public Backend {
 
   unsigned long foreign_id_;
   SDL_Window *foreign_ = nullptr;
+  Display *watch_ = nullptr;  // hears of the foreign window's end
+  bool foreign_gone_ = false;
+  int64_t last_watch_ = -1000;
+  static constexpr int64_t kWatchEveryMs = 200;
   bool foreign_used_ = false;
   int refresh_ms_;
   int origin_x_ = 0, origin_y_ = 0;  // the primary display's place on the desktop
