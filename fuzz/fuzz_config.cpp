@@ -36,17 +36,15 @@ Reading Take() {
   return r;
 }
 
-void Reset() {
-  if (BlockHandle) GlobalFree(BlockHandle);
-  BlockHandle = 0;
-  imageindex = 0;
-  LastOpenPath[0] = 0;
-  LibraryPath[0] = 0;
-  DefaultEffect = 10;
-  DefaultDuration = 10;
-  DefaultFirst = 0;
-  DefaultSound = 1;
-  bPassword = 0;
+// The built-in values and no list, so that every input starts alike.
+const char kBuiltIn[] =
+    "LastOpenPath = \r\nLibraryPath = \r\nDefaultEffect = 10\r\nDefaultDuration = 10\r\n"
+    "DefaultFirst = 0\r\nDefaultSound = 1\r\n";
+
+void WriteConfig(const std::string &path, const void *data, size_t size) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || write(fd, data, size) != (ssize_t)size) abort();
+  close(fd);
 }
 
 // One configuration directory for the whole run, removed at exit.
@@ -77,19 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     atexit(RemoveDirectory);
   }
   std::string ini = directory + "/MIROVANE.INI";
-  int fd = open(ini.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 || write(fd, data, size) != (ssize_t)size) abort();
-  close(fd);
   unlink((directory + "/CONTROL.INI").c_str());
-
-  Reset();
+  WriteConfig(ini, kBuiltIn, sizeof kBuiltIn - 1);
+  LoadConfig();
+  WriteConfig(ini, data, size);
   LoadConfig();
   Reading first = Take();
   SaveConfig();
-  Reset();
   LoadConfig();
   Reading second = Take();
-  Reset();
 
   if (first.last_open != second.last_open) Fail("LastOpenPath");
   if (first.library != second.library) Fail("LibraryPath");

@@ -33,16 +33,6 @@ mode_t mode_of(const std::string &path) {
   return st.st_mode & 07777;
 }
 
-std::vector<std::string> dir_entries() {
-  std::vector<std::string> names;
-  DIR *d = opendir(mirotest::windows_dir().c_str());
-  while (const dirent *e = d ? readdir(d) : nullptr)
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  if (d) closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A file of `size` bytes that takes no room on disk.
 void make_sparse(const std::string &path, off_t size) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -118,14 +108,14 @@ TEST(WritingFiles, ProfileFilesAndTheirTemporariesAreTheOwnersAlone) {
   EXPECT_EQ(mirotest::read_file(path_of("CONTROL.INI")), "[ScreenSaver]\r\nPassword=OLD\r\n");
   ASSERT_TRUE(plat::commit_staged(&staged, 1));
   EXPECT_EQ(mode_of(path_of("CONTROL.INI")), 0600u);
-  EXPECT_EQ(dir_entries(), std::vector<std::string>{"CONTROL.INI"});
+  EXPECT_EQ(mirotest::windows_dir_entries(), std::vector<std::string>{"CONTROL.INI"});
   EXPECT_EQ(plat::stage_profile_string("ScreenSaver", "Password", "NEW", "CONTROL.INI", &staged), 0)
       << "nothing to change, nothing staged";
 
   // A staged file that is discarded leaves the file as it was.
   ASSERT_EQ(plat::stage_profile_string("ScreenSaver", "Password", "OTHER", "CONTROL.INI", &staged), 1);
   plat::discard_staged(&staged);
-  EXPECT_EQ(dir_entries(), std::vector<std::string>{"CONTROL.INI"});
+  EXPECT_EQ(mirotest::windows_dir_entries(), std::vector<std::string>{"CONTROL.INI"});
   EXPECT_EQ(mirotest::read_file(path_of("CONTROL.INI")), "[ScreenSaver]\r\nPassword=NEW\r\n");
 }
 
@@ -156,7 +146,7 @@ TEST(WritingFiles, TheNextWriteRemovesTemporariesThatNoLiveWriterHolds) {
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", "CONTROL.INI"));
   std::vector<std::string> want{live, fresh_old_style, someone_elses, "CONTROL.INI"};
   std::sort(want.begin(), want.end());
-  EXPECT_EQ(dir_entries(), want);
+  EXPECT_EQ(mirotest::windows_dir_entries(), want);
 }
 
 TEST(WritingFiles, WritersKilledHalfwayLeaveNothingAfterTheNextWrite) {
@@ -171,5 +161,5 @@ TEST(WritingFiles, WritersKilledHalfwayLeaveNothingAfterTheNextWrite) {
     waitpid(child, nullptr, 0);
   }
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "done", "CONTROL.INI"));
-  EXPECT_EQ(dir_entries(), std::vector<std::string>{"CONTROL.INI"});
+  EXPECT_EQ(mirotest::windows_dir_entries(), std::vector<std::string>{"CONTROL.INI"});
 }

@@ -40,15 +40,6 @@ std::string list(const char *section, const char *file = "TEST.INI", int size = 
   return out;
 }
 
-std::vector<std::string> dir_entries() {
-  std::vector<std::string> names;
-  DIR *d = opendir(mirotest::windows_dir().c_str());
-  while (const dirent *e = d ? readdir(d) : nullptr)
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  if (d) closedir(d);
-  return names;
-}
-
 mode_t mode_of(const std::string &path) {
   struct stat st{};
   stat(path.c_str(), &st);
@@ -189,7 +180,7 @@ TEST(Profile, FailedWriteChangesNothing) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failing write reports FALSE";
   EXPECT_EQ(mirotest::read_file(path_of("TEST.INI")), original);
-  EXPECT_EQ(dir_entries(), std::vector<std::string>{"TEST.INI"});
+  EXPECT_EQ(mirotest::windows_dir_entries(), std::vector<std::string>{"TEST.INI"});
 }
 
 TEST(Profile, KilledWriterLeavesOldOrNewFileWhole) {

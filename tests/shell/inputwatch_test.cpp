@@ -51,22 +51,14 @@ TEST_P(InputEnds, WithoutPasswordInputEndsTheShowAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Input, InputEnds, ::testing::ValuesIn(kInputCases),
                          [](const ::testing::TestParamInfo<InputCase> &i) { return std::string(i.param.name); });
 
+// With a password every kind of input goes through the gate, the window
+// manager's close too (the dialog cannot open yet, so the show goes on); only
+// the run's own end closes the window.
 TEST_F(ShellTest, WithAPasswordStoredTheShowGoesOnWhileTheDialogCannotOpen) {
   protect_with_password();
   std::string pic = write_picture("blue.bmp", 24, 16, RGB(0, 0, 200));
   write_list({pic + ",15,2,1,"});
-  EXPECT_EQ(run_winmain("/s", "300 key A\n400 move 90 70\n", 1000), 0);
-  EXPECT_EQ(ran_ms_, 1000);
-}
-
-// A close asked for through the window manager is input like a key: with a
-// password it goes through the gate (which cannot open yet, so the show goes
-// on); only the run's own end closes the window.
-TEST_F(ShellTest, WithAPasswordStoredTheWindowManagersCloseAndTheWheelDoNotEndTheShow) {
-  protect_with_password();
-  std::string pic = write_picture("blue.bmp", 24, 16, RGB(0, 0, 200));
-  write_list({pic + ",15,2,1,"});
-  EXPECT_EQ(run_winmain("/s", "300 close\n500 wheel 1\n700 close\n", 1000), 0);
+  EXPECT_EQ(run_winmain("/s", "300 key A\n400 move 90 70\n500 close\n600 wheel 1\n700 close\n", 1000), 0);
   EXPECT_EQ(ran_ms_, 1000);
 }
 

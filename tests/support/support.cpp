@@ -1,6 +1,7 @@
 // Test helpers: per-test configuration directories and file access.
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,15 @@ std::string param_name(const std::string &text) {
     }
   }
   return name;
+}
+
+std::vector<std::string> windows_dir_entries() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(current, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string read_file(const std::string &path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mirotest {
 
@@ -19,6 +20,8 @@ std::string windows_dir();
 std::string param_name(const std::string &text);
 
 std::string read_file(const std::string &path);
+// The names in the current test's configuration directory, sorted.
+std::vector<std::string> windows_dir_entries();
 void write_file(const std::string &path, const std::string &bytes);
 
 }  // namespace mirotest
