@@ -96,15 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const IMAGE &a = first.images[i], &b = second.images[i];
     // The one thing the format cannot hold: a hand-written line can give a file
     // name that starts with "=" (as in "Image = = x"), and "Image==" plus blanks
-    // read back are stepped over like the line's own "=".
+    // read back are stepped over like the line's own "=". A name of nothing
+    // else reads back empty, and an empty name ends the reading of its line.
     const char *name = a.fileName;
     if (*name == '=') {
       while (*name == '=') name++;
       while (*name == ' ') name++;
     }
+    const bool lost = *name == 0;
     if (strncmp(name, b.fileName, sizeof a.fileName - (size_t)(name - a.fileName)) != 0 ||
-        strncmp(a.soundFile, b.soundFile, sizeof a.soundFile) != 0 ||
-        a.effectIndex != b.effectIndex || a.duration != b.duration || a.flags != b.flags)
+        strncmp(lost ? "" : a.soundFile, b.soundFile, sizeof a.soundFile) != 0 ||
+        (lost ? 0 : a.effectIndex) != b.effectIndex || (lost ? 0 : a.duration) != b.duration ||
+        (lost ? 0 : a.flags) != b.flags)
       Fail("a picture line");
   }
   return 0;
