@@ -13,16 +13,19 @@
 namespace plat::backend {
 
 // One line of an input script: `MS key NAME`, `MS text STRING`, `MS move X Y`,
-// `MS click X Y`, `MS rclick X Y`, `MS wheel N` (notches, away from the user
-// positive), `MS deactivate` or `MS close` (the window manager's close request).
+// `MS click X Y`, `MS rclick X Y`, `MS control ID` (a click at the centre of the
+// control with that id in the active window), `MS wheel N` (notches, away from
+// the user positive), `MS deactivate` or `MS close` (the window manager's close
+// request).
 struct ScriptEvent {
-  enum class Kind { Key, Text, Move, Click, RightClick, Wheel, Deactivate, Close } kind = Kind::Key;
+  enum class Kind { Key, Text, Move, Click, RightClick, Control, Wheel, Deactivate, Close } kind = Kind::Key;
   int64_t ms = 0;
   int vk = 0;        // Key
   int ch = 0;        // Key: the character it types, 0 for none
   std::string text;  // Text
   int x = 0, y = 0;  // Move, Click, RightClick
   int notches = 0;   // Wheel
+  int id = 0;        // Control
 };
 
 // Parses a script; on an error, false and a message naming the line.

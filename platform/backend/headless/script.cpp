@@ -144,6 +144,13 @@ bool parse_input_script(const std::string &text, std::vector<ScriptEvent> *event
       words >> extra;
       if (!extra.empty()) return fail("close takes nothing more");
       e.kind = ScriptEvent::Kind::Close;
+    } else if (verb == "control") {
+      std::string ids, extra;
+      words >> ids >> extra;
+      long long id;
+      if (!parse_int(ids, -32768, 65535, &id) || !extra.empty()) return fail("control needs one control id");
+      e.kind = ScriptEvent::Kind::Control;
+      e.id = static_cast<int>(id);
     } else if (verb == "deactivate") {
       std::string extra;
       words >> extra;
@@ -152,7 +159,7 @@ bool parse_input_script(const std::string &text, std::vector<ScriptEvent> *event
     } else if (verb.empty()) {
       return fail("an event is missing after the time");
     } else {
-      return fail("unknown event \"" + verb + "\" (key, text, move, click, rclick, wheel, deactivate, close)");
+      return fail("unknown event \"" + verb + "\" (key, text, move, click, rclick, control, wheel, deactivate, close)");
     }
     events->push_back(e);
   }
