@@ -1,11 +1,13 @@
 // Presenting on SDL's "offscreen" driver: a 24-bit window surface draws straight
 // into its SDL window's pixels, keeps its content when the window changes size
-// or goes, and 8- and 4-bit surfaces are converted into the window's pixels.
+// or goes, and 8- and 4-bit surfaces are converted into the window's pixels;
+// showing windows opens no sound device.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/clock.h"
 #include "platform/gdi/surface.h"
@@ -57,6 +59,8 @@ TEST_F(SdlPresentTest, TrueColourWindowDrawsStraightIntoItsPixelsAndKeepsThemThr
   ASSERT_NE(window, nullptr);
   fill(window, 0, 0, 64, 48, RGB(10, 20, 30));
   present();
+  // Nothing has sounded: the sound device is not even open.
+  EXPECT_FALSE(plat::backend::audio_device_open());
   plat::gdi::Surface *surface = plat::gdi::window_surface(window);
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface->bits, plat::backend::sdl_window_pixels(window));
