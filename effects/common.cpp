@@ -195,14 +195,23 @@ void SlideInFromLeft(HDC hdc, MEMORYDC *pic, uint16_t width, int y, int rows, ui
 
 void SlideOutToLeft(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                     uint16_t columns) {
-  BitBlt(hdc, 0, y, width - position, rows, hdc, columns, y, SRCCOPY);
-  BlackRect(hdc, width - position, y, width - position + columns - 1, y + blackRows - 1);
+  // Only the picture's own columns move and turn black: at the first step the
+  // columns that would come in from beyond its right edge are blacked where they
+  // would land instead, which is what they brought in on a black window.
+  int moved = width - position;
+  if (moved > width - columns) moved = width - columns;
+  if (moved > 0) BitBlt(hdc, 0, y, moved, rows, hdc, columns, y, SRCCOPY);
+  int right = width - position + columns - 1;
+  if (right > width - 1) right = width - 1;
+  BlackRect(hdc, moved > 0 ? moved : 0, y, right, y + blackRows - 1);
 }
 
 void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                      uint16_t columns) {
   BitBlt(hdc, position + columns, y, width - position, rows, hdc, position, y, SRCCOPY);
-  BlackRect(hdc, position - columns, y, position + 2 * (columns - 1), y + blackRows - 1);
+  // Nothing of the picture is left of column 0; the black starts there.
+  int left = position - columns;
+  BlackRect(hdc, left > 0 ? left : 0, y, position + 2 * (columns - 1), y + blackRows - 1);
 }
 
 void SlideInFromBottom(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns, uint16_t position) {
@@ -217,12 +226,20 @@ void SlideInFromTop(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns,
 
 void SlideOutToBottom(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position) {
   BitBlt(hdc, x, position + 1, columns, height - position, hdc, x, position, SRCCOPY);
-  BlackRect(hdc, x, position - 1, x + blackColumns - 1, position + 1);
+  // Nothing of the picture is above row 0; the black starts there.
+  BlackRect(hdc, x, position > 0 ? position - 1 : 0, x + blackColumns - 1, position + 1);
 }
 
 void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position) {
-  BitBlt(hdc, x, 0, columns, height - position, hdc, x, 1, SRCCOPY);
-  BlackRect(hdc, x, height - position - 1, x + blackColumns - 1, height - position);
+  // Only the picture's own rows move and turn black: at the first step the row
+  // that would come in from below its bottom edge is blacked where it would land
+  // instead, which is what it brought in on a black window.
+  int moved = height - position;
+  if (moved > height - 1) moved = height - 1;
+  if (moved > 0) BitBlt(hdc, x, 0, columns, moved, hdc, x, 1, SRCCOPY);
+  int bottom = height - position;
+  if (bottom > height - 1) bottom = height - 1;
+  BlackRect(hdc, x, height - position - 1, x + blackColumns - 1, bottom);
 }
 
 uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from) {

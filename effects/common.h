@@ -138,14 +138,18 @@ void SlideInFromRight(HDC hdc, MEMORYDC *pic, uint16_t width, int y, int rows, u
 // width - position - columns .. width - position - 1 enter at 0 .. columns - 1.
 void SlideInFromLeft(HDC hdc, MEMORYDC *pic, uint16_t width, int y, int rows, uint16_t position,
                      uint16_t columns);
+// The slides out read and write only the picture's rectangle, but for the
+// columns or the row into which the picture's own edge is pushed out (just right
+// of it, just below it): what would come in from the window beyond the other
+// edge at the first step is blacked instead, which on a black window is the same.
 // Out through the left: the width - position columns from `columns` move to 0;
 // columns width - position .. width - position + columns - 1 turn black.
 void SlideOutToLeft(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                     uint16_t columns);
 // Out through the right: the width - position columns from `position` move
 // `columns` right (the last ones land just outside the picture); columns
-// position - columns .. position + 2 * (columns - 1) turn black (two columns
-// for one, five for two).
+// position - columns .. position + 2 * (columns - 1), from column 0 on, turn
+// black (two columns for one, five for two).
 void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                      uint16_t columns);
 
@@ -158,8 +162,8 @@ void SlideInFromBottom(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int colum
 // height - 1 - position enters at row 0.
 void SlideInFromTop(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns, uint16_t position);
 // Out through the bottom: the height - position rows from `position` move one
-// down (the last lands in row height); rows position - 1 .. position + 1 turn
-// black over `blackColumns` columns from x.
+// down (the last lands in row height); rows position - 1 .. position + 1, from
+// row 0 on, turn black over `blackColumns` columns from x.
 void SlideOutToBottom(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position);
 // Out through the top: the height - position rows from 1 move one up; rows
 // height - position - 1 and height - position turn black over `blackColumns`
