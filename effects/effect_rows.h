@@ -8,18 +8,18 @@
 #define EFFECT_ROWS(ROW)                      \
   ROW(None, "Anonymous")                      \
   ROW(None, "Bounce")                         \
-  ROW(None, "Chaos and Order")                \
-  ROW(None, "Horizontal Split")               \
+  ROW(Scramble, "Chaos and Order")            \
+  ROW(Hsplit, "Horizontal Split")             \
   ROW(None, "Interlace One")                  \
   ROW(None, "Interlace Two")                  \
   ROW(None, "Interlace Three")                \
   ROW(None, "None")                           \
   ROW(None, "Plummet")                        \
-  ROW(None, "Quadrants")                      \
+  ROW(Fourway, "Quadrants")                   \
   ROW(Random, "Random Effect")                \
-  ROW(None, "Raster")                         \
+  ROW(Raster, "Raster")                       \
   ROW(None, "Sandstorm")                      \
   ROW(None, "Tile")                           \
-  ROW(None, "Vertical Split")                 \
+  ROW(Vsplit, "Vertical Split")               \
   ROW(Wleft, "Wipe in from Left")             \
   ROW(Wright, "Wipe in from Right")

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "effects/effect.h"
+#include "effects/sav_scrm.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
 #include "platform/gdi/gdi.h"
@@ -208,23 +209,29 @@ TEST_F(EffectTest, BuiltInCueOfEachEffect) {
 
 TEST_F(EffectTest, RandomEffectForwardsToAnotherRowNeverItself) {
   open_show(24, 96, 80);
-  add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4)), kRandom, 0, PLACE_UPPERLEFT);
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   int picked[17] = {};
   for (time_t second = 900000000; second < 900000300; ++second) {
-    plat::clock_set_virtual(second);
     // The row the generator seeded with this second picks.
     uint32_t next = static_cast<uint32_t>(second) * 1103515245u + 12345u;
     int row = static_cast<int>((next / 65536) % 32768) * 17 / 32768;
     picked[row]++;
     if (row == kRandom) row = kRandom + 1;
-    showtest::Showing s = run_showing();
     SCOPED_TRACE(testing::Message() << "second " << second << ", row " << row);
-    ASSERT_FALSE(s.given_up);
-    // The wipes are told apart by their Disappear; every other row is None's so far.
-    int appear = row == kWleft || row == kWright ? 2 : 1;
-    int disappear = row == kWleft ? 3 : row == kWright ? 2 : 1;
-    EXPECT_EQ(s.appear, appear);
-    EXPECT_EQ(s.disappear, disappear);
+    // The random showing and one of the picked row itself, from the same second
+    // and with Chaos and Order's sorting direction as at program start, take
+    // the same ticks.
+    showtest::Showing shown[2];
+    for (int direct = 0; direct < 2; ++direct) {
+      add_picture(picture, direct ? static_cast<uint16_t>(row) : kRandom, 0, PLACE_UPPERLEFT);
+      plat::clock_set_virtual(second);
+      forwardPass = 0;
+      shown[direct] = run_showing();
+      clear_list();
+    }
+    ASSERT_FALSE(shown[0].given_up);
+    EXPECT_EQ(shown[0].appear, shown[1].appear);
+    EXPECT_EQ(shown[0].disappear, shown[1].disappear);
   }
   // Seconds that draw this row itself were among them.
   EXPECT_GT(picked[kRandom], 0);

@@ -1,0 +1,50 @@
+// "Horizontal Split": the top half slides in through the right edge and the
+// bottom half through the left, one column per step and six per tick; out, the
+// top half goes through the left edge and the bottom half through the right,
+// with black following behind.
+#include "effects/common.h"
+
+#define HSPLIT_STEPS 6
+
+static EFFECTSTATE hsplit;
+static uint16_t position;  // columns moved in the current phase
+
+// Setup and Close are the common ones with the cue 103; Wait is the standard one
+// and starts the count afresh for Disappear.
+SLIDE_EFFECT_OPERATIONS(Hsplit, hsplit, position, 103)
+
+uint16_t AppearHsplit(STATUS *s) {
+  // Both halves move bands height / 2 rows high, so an odd height's last row
+  // waits for the final whole copy.
+  int h = hsplit.height / 2;
+  MEMORYDC pic;
+  if (!BeginPictureCopy(s, &hsplit, &pic)) return PHASE_ABORT;
+  for (int step = 0; step < HSPLIT_STEPS && position < hsplit.width; step++) {
+    SlideInFromRight(s->hdc, &pic, hsplit.width, 0, h, position, 1);
+    SlideInFromLeft(s->hdc, &pic, hsplit.width, h, h, position, 1);
+    position++;
+  }
+  return EndAppearTick(s, &hsplit, &pic, position >= hsplit.width - 1);
+}
+
+uint16_t DisappearHsplit(STATUS *s) {
+  // The bottom half's black covers its rows to the picture's last one.
+  int h = hsplit.height / 2;
+  BLACKOUT b;
+  BeginBlackOutDrawing(s, &b);
+  for (int step = 0; step < HSPLIT_STEPS && position < hsplit.width; step++) {
+    SlideOutToLeft(s->hdc, hsplit.width, 0, h, h, position, 1);
+    SlideOutToRight(s->hdc, hsplit.width, h, h, hsplit.height - h, position, 1);
+    position++;
+  }
+  uint16_t result = 0;
+  if (position >= hsplit.width) {
+    // The top half's first column and the bottom half's last, pushed out of
+    // the picture, are all that remain.
+    BlackRect(s->hdc, 0, 0, 0, h - 1);
+    BlackRect(s->hdc, hsplit.width, h, hsplit.width, hsplit.height - 1);
+    result = PHASE_DONE;
+  }
+  EndBlackOutDrawing(s, &b);
+  return result;
+}
