@@ -21,6 +21,7 @@
 namespace {
 
 constexpr uint16_t kNone = 7, kRandom = 10, kWleft = 15, kWright = 16;
+constexpr uint16_t kScramble = 2, kHsplit = 3, kFourway = 9, kRaster = 11, kVsplit = 14;
 const COLORREF kWhite = RGB(255, 255, 255);
 
 class EffectTest : public showtest::ShowTest {
@@ -143,7 +144,7 @@ TEST_F(EffectTest, CueSoundsWhenAppearCompletesAndStopsAtClose) {
   open_show(24, 96, 80);
   const std::string wave = showtest::wave_bytes(11025, 22050, 3);
   const std::string wave_path = showtest::write_file("cue.wav", wave);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   struct Case {
     uint16_t row;
     bool sound;
@@ -154,6 +155,8 @@ TEST_F(EffectTest, CueSoundsWhenAppearCompletesAndStopsAtClose) {
       {kNone, false, wave_path, 0},   {kWright, false, wave_path, 0},
       {kNone, true, mirotest::windows_dir() + "/missing.wav", 0},
       {kWleft, true, mirotest::windows_dir() + "/missing.wav", 0},
+      {kScramble, true, wave_path, 1}, {kHsplit, true, wave_path, 1},  {kFourway, true, wave_path, 1},
+      {kRaster, true, wave_path, 1},   {kVsplit, true, wave_path, 1},  {kScramble, false, wave_path, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << effect[c.row].name << (c.sound ? " with " : " without ") << c.file);
@@ -182,11 +185,12 @@ TEST_F(EffectTest, CueSoundsWhenAppearCompletesAndStopsAtClose) {
 
 TEST_F(EffectTest, BuiltInCueOfEachEffect) {
   open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   struct Case {
     uint16_t row;
     int id;
-  } cases[] = {{kNone, 104}, {kWleft, 103}, {kWright, 103}};
+  } cases[] = {{kNone, 104},    {kWleft, 103},  {kWright, 103}, {kScramble, 102},
+               {kHsplit, 103}, {kFourway, 103}, {kRaster, 103}, {kVsplit, 103}};
   for (const Case &c : cases) {
     SCOPED_TRACE(effect[c.row].name);
     plat::audio::clear_events();
@@ -266,12 +270,12 @@ TEST_F(EffectTest, EveryRowRunsAWholeShowingAndLeavesNothing) {
 
 TEST_F(EffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
   open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   const std::string wave = showtest::write_file("cue.wav", showtest::wave_bytes(11025, 8000));
   const plat::Call calls[] = {plat::Call::GlobalAlloc,   plat::Call::GlobalLock,         plat::Call::LoadLibrary,
                               plat::Call::CreateDIBitmap, plat::Call::CreateCompatibleDC, plat::Call::SelectObject,
                               plat::Call::CreatePalette};
-  for (uint16_t row : {kNone, kWleft, kWright, kRandom}) {
+  for (uint16_t row : {kNone, kWleft, kWright, kRandom, kScramble, kHsplit, kFourway, kRaster, kVsplit}) {
     for (bool file_cue : {true, false}) {
       add_picture(picture, row, 0, PLACE_CENTRE | IMAGE_SOUND, file_cue ? wave : "");
       const Live before = live();
@@ -301,7 +305,7 @@ TEST_F(EffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
 
 TEST_F(EffectTest, SetupAndAppearFailuresAreGivenUpInTheirPhase) {
   open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   struct Case {
     plat::Call call;
     bool in_setup;  // else in the first Appear tick
@@ -309,7 +313,7 @@ TEST_F(EffectTest, SetupAndAppearFailuresAreGivenUpInTheirPhase) {
       {plat::Call::CreateDIBitmap, true},
       {plat::Call::CreateCompatibleDC, false},
   };
-  for (uint16_t row : {kNone, kWleft, kWright}) {
+  for (uint16_t row : {kNone, kWleft, kWright, kScramble, kHsplit, kFourway, kRaster, kVsplit}) {
     add_picture(picture, row, 0, PLACE_UPPERLEFT | IMAGE_SOUND);
     for (const Case &c : cases) {
       SCOPED_TRACE(testing::Message() << effect[row].name << (c.in_setup ? ", Setup" : ", Appear"));
