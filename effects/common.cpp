@@ -242,17 +242,27 @@ void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumn
   BlackRect(hdc, x, height - position - 1, x + blackColumns - 1, bottom);
 }
 
-uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from) {
+uint16_t SteppingAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, const APPEARSTEPS *how) {
   MEMORYDC pic;
   if (!BeginPictureCopy(s, e, &pic)) return PHASE_ABORT;
-  for (int step = 0; step < WIPE_STEPS && *position < e->width; step++) {
-    if (from == FROM_LEFT) SlideInFromLeft(s->hdc, &pic, e->width, 0, e->height, *position, 1);
-    else SlideInFromRight(s->hdc, &pic, e->width, 0, e->height, *position, 1);
-    (*position)++;
+  for (int step = 0; step < how->steps && *position < how->count; step++) {
+    how->step(s->hdc, &pic, e, *position);
+    *position += how->stride;
   }
-  // The last step or two would only shift the picture into place: it is drawn
-  // whole instead.
-  return EndAppearTick(s, e, &pic, *position >= e->width - 1);
+  return EndAppearTick(s, e, &pic, *position >= how->complete);
+}
+
+static void WipeStepFromLeft(HDC hdc, MEMORYDC *pic, EFFECTSTATE *e, uint16_t position) {
+  SlideInFromLeft(hdc, pic, e->width, 0, e->height, position, 1);
+}
+
+static void WipeStepFromRight(HDC hdc, MEMORYDC *pic, EFFECTSTATE *e, uint16_t position) {
+  SlideInFromRight(hdc, pic, e->width, 0, e->height, position, 1);
+}
+
+uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from) {
+  APPEARSTEPS how = {WIPE_STEPS, 1, e->width, e->width - 1, from == FROM_LEFT ? WipeStepFromLeft : WipeStepFromRight};
+  return SteppingAppear(s, e, position, &how);
 }
 
 uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT to) {

@@ -170,6 +170,21 @@ void SlideOutToBottom(HDC hdc, uint16_t height, int x, int columns, int blackCol
 // columns from x.
 void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position);
 
+// A stepping Appear tick (the wipes, the splits, Raster): up to `steps` steps,
+// each taken only while the count is below `count`, drawn by `step` at the
+// count and adding `stride` to it; once the count reaches `complete` the last
+// step or two would only shift the picture into place, so it is drawn whole,
+// the cue played and the phase done. PHASE_ABORT when the memory DC cannot be had.
+typedef void (*APPEARSTEP)(HDC hdc, MEMORYDC *pic, EFFECTSTATE *e, uint16_t position);
+typedef struct tagAPPEARSTEPS {
+  int steps;
+  int stride;
+  int count;
+  int complete;
+  APPEARSTEP step;
+} APPEARSTEPS;
+uint16_t SteppingAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, const APPEARSTEPS *how);
+
 // The two wipes, which mirror each other: up to WIPE_STEPS one-column slides per
 // tick over the whole picture, each wipe passing its own state. In from the left
 // or the right; out through the right or the left.
