@@ -13,18 +13,17 @@ static uint16_t position;  // columns moved in the current phase
 // and starts the count afresh for Disappear.
 SLIDE_EFFECT_OPERATIONS(Hsplit, hsplit, position, 103)
 
+// Both halves move bands height / 2 rows high, so an odd height's last row
+// waits for the final whole copy.
+static void HsplitStep(HDC hdc, MEMORYDC *pic, EFFECTSTATE *e, uint16_t position) {
+  int h = e->height / 2;
+  SlideInFromRight(hdc, pic, e->width, 0, h, position, 1);
+  SlideInFromLeft(hdc, pic, e->width, h, h, position, 1);
+}
+
 uint16_t AppearHsplit(STATUS *s) {
-  // Both halves move bands height / 2 rows high, so an odd height's last row
-  // waits for the final whole copy.
-  int h = hsplit.height / 2;
-  MEMORYDC pic;
-  if (!BeginPictureCopy(s, &hsplit, &pic)) return PHASE_ABORT;
-  for (int step = 0; step < HSPLIT_STEPS && position < hsplit.width; step++) {
-    SlideInFromRight(s->hdc, &pic, hsplit.width, 0, h, position, 1);
-    SlideInFromLeft(s->hdc, &pic, hsplit.width, h, h, position, 1);
-    position++;
-  }
-  return EndAppearTick(s, &hsplit, &pic, position >= hsplit.width - 1);
+  APPEARSTEPS how = {HSPLIT_STEPS, 1, hsplit.width, hsplit.width - 1, HsplitStep};
+  return SteppingAppear(s, &hsplit, &position, &how);
 }
 
 uint16_t DisappearHsplit(STATUS *s) {

@@ -19,23 +19,23 @@ SLIDE_EFFECT_OPERATIONS(Raster, raster, position, 103)
 // band holds what is left.
 static int BandHeight(int y) { return y + RASTER_BAND < raster.height ? RASTER_BAND : raster.height - y; }
 
-uint16_t AppearRaster(STATUS *s) {
-  MEMORYDC pic;
-  if (!BeginPictureCopy(s, &raster, &pic)) return PHASE_ABORT;
-  for (int step = 0; step < RASTER_STEPS && position < raster.width; step++) {
-    uint16_t columns = raster.width - position < RASTER_COLUMNS ? raster.width - position : RASTER_COLUMNS;
-    // From the bottom up; the bands counted from the bottom come in from the
-    // right when even, from the left when odd.
-    int band = 0;
-    for (int y = 0; y < raster.height; y += RASTER_BAND, band++) {
-      int rows = BandHeight(y);
-      int top = raster.height - y - rows;
-      if (band % 2 == 0) SlideInFromRight(s->hdc, &pic, raster.width, top, rows, position, columns);
-      else SlideInFromLeft(s->hdc, &pic, raster.width, top, rows, position, columns);
-    }
-    position += RASTER_COLUMNS;
+// From the bottom up; the bands counted from the bottom come in from the right
+// when even, from the left when odd. The last step of an odd width moves one
+// column.
+static void RasterStep(HDC hdc, MEMORYDC *pic, EFFECTSTATE *e, uint16_t position) {
+  uint16_t columns = e->width - position < RASTER_COLUMNS ? e->width - position : RASTER_COLUMNS;
+  int band = 0;
+  for (int y = 0; y < e->height; y += RASTER_BAND, band++) {
+    int rows = BandHeight(y);
+    int top = e->height - y - rows;
+    if (band % 2 == 0) SlideInFromRight(hdc, pic, e->width, top, rows, position, columns);
+    else SlideInFromLeft(hdc, pic, e->width, top, rows, position, columns);
   }
-  return EndAppearTick(s, &raster, &pic, position >= raster.width - 1);
+}
+
+uint16_t AppearRaster(STATUS *s) {
+  APPEARSTEPS how = {RASTER_STEPS, RASTER_COLUMNS, raster.width, raster.width - 1, RasterStep};
+  return SteppingAppear(s, &raster, &position, &how);
 }
 
 uint16_t DisappearRaster(STATUS *s) {

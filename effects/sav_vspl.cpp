@@ -13,18 +13,18 @@ static uint16_t position;  // rows moved in the current phase
 // and starts the count afresh for Disappear.
 SLIDE_EFFECT_OPERATIONS(Vsplit, vsplit, position, 103)
 
+// Both halves move bands width / 2 columns wide, so an odd width's last column
+// waits for the final whole copy.
+static void VsplitStep(HDC hdc, MEMORYDC *pic, EFFECTSTATE *e, uint16_t position) {
+  int w = e->width / 2;
+  SlideInFromBottom(hdc, pic, e->height, 0, w, position);
+  SlideInFromTop(hdc, pic, e->height, w, w, position);
+}
+
 uint16_t AppearVsplit(STATUS *s) {
-  // Both halves move bands width / 2 columns wide, so an odd width's last
-  // column waits for the final whole copy.
-  int w = vsplit.width / 2;
-  MEMORYDC pic;
-  if (!BeginPictureCopy(s, &vsplit, &pic)) return PHASE_ABORT;
-  for (int step = 0; step < VSPLIT_STEPS && position < vsplit.height - 1; step++) {
-    SlideInFromBottom(s->hdc, &pic, vsplit.height, 0, w, position);
-    SlideInFromTop(s->hdc, &pic, vsplit.height, w, w, position);
-    position++;
-  }
-  return EndAppearTick(s, &vsplit, &pic, position >= vsplit.height - 1);
+  // The last row is never moved in: the whole copy brings it.
+  APPEARSTEPS how = {VSPLIT_STEPS, 1, vsplit.height - 1, vsplit.height - 1, VsplitStep};
+  return SteppingAppear(s, &vsplit, &position, &how);
 }
 
 uint16_t DisappearVsplit(STATUS *s) {

@@ -83,6 +83,25 @@ class EffectFrames : public showtest::ShowTest {
     return n;
   }
 
+  // One whole showing of the picture that show() listed: Setup in one tick;
+  // Appear in `appear` ticks, ending with the whole picture in place; Wait in
+  // one; Disappear in `disappear` ticks, ending with the picture's rectangle and
+  // what lies beside it black; nothing else touched and nothing left alive.
+  void expect_showing(int appear, int disappear) {
+    const RECT &picture_area = area_[0];
+    const Live before = live();
+    ASSERT_EQ(run_phase(), 1);
+    EXPECT_EQ(run_phase(), appear);
+    EXPECT_TRUE(screen_is([&](int x, int y) {
+      return x < picture_area.right && y < picture_area.bottom ? picture(x, y) : 0;
+    }));
+    EXPECT_EQ(run_phase(), 1);
+    EXPECT_EQ(run_phase(), disappear);
+    EXPECT_EQ(currenteffect, -1);
+    EXPECT_TRUE(screen_is([](int, int) { return COLORREF{0}; }));
+    EXPECT_TRUE(live() == before);
+  }
+
   std::vector<RECT> area_;
 };
 

@@ -21,15 +21,7 @@ TEST_F(FourwayTest, TakesItsTicksAndEndsWholeThenBlack) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     show(kFourway, c.w, c.h);
-    const fxtest::Live before = fxtest::live();
-    ASSERT_EQ(run_phase(), 1);
-    EXPECT_EQ(run_phase(), c.appear);
-    EXPECT_TRUE(screen_is(picture));
-    EXPECT_EQ(run_phase(), 1);
-    EXPECT_EQ(run_phase(), 1);
-    EXPECT_EQ(currenteffect, -1);
-    EXPECT_TRUE(screen_is([](int, int) { return COLORREF{0}; }));
-    EXPECT_TRUE(fxtest::live() == before);
+    expect_showing(c.appear, 1);
     clear_list();
   }
 }

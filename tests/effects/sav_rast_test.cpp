@@ -25,15 +25,7 @@ TEST_F(RasterTest, TakesItsTicksAndEndsWholeThenBlack) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     show(kRaster, c.w, c.h, beside(c.w, c.h));
-    const fxtest::Live before = fxtest::live();
-    ASSERT_EQ(run_phase(), 1);
-    EXPECT_EQ(run_phase(), c.appear);
-    EXPECT_TRUE(screen_is([&](int x, int y) { return x < c.w ? picture(x, y) : 0; }));
-    EXPECT_EQ(run_phase(), 1);
-    EXPECT_EQ(run_phase(), c.disappear);
-    EXPECT_EQ(currenteffect, -1);
-    EXPECT_TRUE(screen_is([](int, int) { return COLORREF{0}; }));
-    EXPECT_TRUE(fxtest::live() == before);
+    expect_showing(c.appear, c.disappear);
     clear_list();
   }
 }
