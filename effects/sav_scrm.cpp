@@ -10,8 +10,8 @@
 
 // Built-in cue of this effect.
 #define SCRAMBLE_SOUND 102
-// Cell numbers are compared as signed 16-bit numbers.
-#define MAXCELLS 32767
+// Cell numbers are compared as signed 16-bit numbers: 0 to 32767.
+#define MAXCELLS 32768
 
 static EFFECTSTATE scramble;
 static HGLOBAL hOrder;         // the order list's block; 0 when none

@@ -163,6 +163,27 @@ TEST_F(ScrambleTest, PicturesOneCellWideOrHighAreRefused) {
   }
 }
 
+TEST_F(ScrambleTest, PicturesOfMoreCellsThanSignedNumbersHoldAreRefused) {
+  // In 16-pixel cells 4096 x 2048 is 256 x 128 = 32768 cells, numbered up to
+  // 32767; 4112 x 2048 is 32896, whose numbers would not sort as signed 16-bit
+  // numbers.
+  struct Case {
+    int w, h;
+    bool shown;
+  } cases[] = {{4096, 2048, true}, {4112, 2048, false}};
+  open_show(24, 4200, 2120);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(c.w, c.h)), kScramble, 0, PLACE_UPPERLEFT);
+    const fxtest::Live before = fxtest::live();
+    tick();
+    EXPECT_EQ(currenteffect != -1, c.shown);
+    close_show();
+    EXPECT_TRUE(fxtest::live() == before);
+    clear_list();
+  }
+}
+
 TEST_F(ScrambleTest, AShuffleInOrderIsDoneOnTheFirstTick) {
   // 9 x 9 is two cells each way; find a second whose shuffle is already sorted.
   open_show(24, 96, 80);
