@@ -10,11 +10,11 @@
 
 // The module state every drawing effect has; each effect keeps one of its own.
 typedef struct tagEFFECTSTATE {
-  HBITMAP hBitmap;   // the picture as a device-dependent bitmap; 0 when none
-  uint16_t width;    // the picture's size, low words of biWidth and biHeight
+  HBITMAP hBitmap;  // the picture as a device-dependent bitmap; 0 when none
+  uint16_t width;   // the picture's size, low words of biWidth and biHeight
   uint16_t height;
-  HGLOBAL hSound;    // the cue: a global block (from a file) or a loaded resource
-  LPVOID lpSound;    // the locked cue; null when none
+  HGLOBAL hSound;  // the cue: a global block (from a file) or a loaded resource
+  LPVOID lpSound;  // the locked cue; null when none
 } EFFECTSTATE;
 
 // A memory DC with a bitmap selected into it, and the bitmap it held before.
@@ -126,8 +126,9 @@ typedef enum tagSLIDEOUT { TO_LEFT, TO_RIGHT, TO_TOP, TO_BOTTOM } SLIDEOUT;
 
 // Column slides on the band of `rows` pixel rows from `y`, in picture
 // coordinates. `position` columns have been moved; each call moves `columns`
-// more (1 for the wipes and the splits, 2 for Raster); a call of n columns draws
-// what n calls of one column at position, position + 1, ... draw. The picture DC
+// more (1 for the wipes and the splits, 2 for Raster); sliding in, a call of n
+// columns draws what n calls of one column at position, position + 1, ... draw
+// (sliding out, the black differs, below). The picture DC
 // is needed only to slide in; a slide out needs the black-out objects selected,
 // and its black columns cover `blackRows` rows from `y`.
 // In from the right: the shown columns move `columns` left, picture columns
@@ -196,12 +197,12 @@ uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT t
 // Raster), over its EFFECTSTATE `state` and step count `position`: the common
 // Setup with the cue `soundId` and the count at 0, the Wait that restarts the
 // count, the common Close. The effect writes its own Appear and Disappear.
-#define SLIDE_EFFECT_OPERATIONS(Suffix, state, position, soundId)                            \
-  uint16_t Setup##Suffix(STATUS *s) {                                                      \
-    position = 0;                                                                          \
-    return CommonSetup(s, &state, soundId);                                                \
-  }                                                                                        \
-  uint16_t Wait##Suffix(STATUS *s) { return WaitAndRestartCount(s, &position); }         \
+#define SLIDE_EFFECT_OPERATIONS(Suffix, state, position, soundId)                \
+  uint16_t Setup##Suffix(STATUS *s) {                                            \
+    position = 0;                                                                \
+    return CommonSetup(s, &state, soundId);                                      \
+  }                                                                              \
+  uint16_t Wait##Suffix(STATUS *s) { return WaitAndRestartCount(s, &position); } \
   uint16_t Close##Suffix(STATUS *s) { return CommonClose(s, &state); }
 
 // ---- The random pick ----
@@ -259,11 +260,13 @@ uint16_t ByDisplayDepth(STATUS *s, EFFECTPROC deep, EFFECTPROC shallow);
 // The five operations of an effect that runs only on deeper displays, each
 // through the depth gate: its own operations are written as static
 // DeepSetupSuffix .. DeepCloseSuffix, the others are those of row `Shallow`.
-#define DEPTH_GATED_OPERATIONS(Suffix, Shallow)                                                          \
-  uint16_t Setup##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepSetup##Suffix, Setup##Shallow); }         \
-  uint16_t Appear##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepAppear##Suffix, Appear##Shallow); }      \
-  uint16_t Wait##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepWait##Suffix, Wait##Shallow); }            \
-  uint16_t Disappear##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepDisappear##Suffix, Disappear##Shallow); } \
+#define DEPTH_GATED_OPERATIONS(Suffix, Shallow)                                                         \
+  uint16_t Setup##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepSetup##Suffix, Setup##Shallow); }    \
+  uint16_t Appear##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepAppear##Suffix, Appear##Shallow); } \
+  uint16_t Wait##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepWait##Suffix, Wait##Shallow); }       \
+  uint16_t Disappear##Suffix(STATUS *s) {                                                               \
+    return ByDisplayDepth(s, DeepDisappear##Suffix, Disappear##Shallow);                                \
+  }                                                                                                     \
   uint16_t Close##Suffix(STATUS *s) { return ByDisplayDepth(s, DeepClose##Suffix, Close##Shallow); }
 
 // The four-pass row order of the row interlaces, and the band each pass's row

@@ -1,12 +1,13 @@
 // The effects' toolkit on its own: the slides' pixels (rows, several columns a
 // step, the black they leave), the work list's removal order and quota, the
 // random pick's scaling, the interlace row order and the depth gate.
+#include "effects/common.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "effects/common.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/crt.h"
 #include "tests/show/show_fixture.h"
@@ -117,29 +118,25 @@ TEST_F(ToolkitTest, SlideOfSeveralColumnsDrawsWhatAsManyOneColumnSlidesDraw) {
   make_picture(w, h);
   for (SLIDEIN from : {FROM_RIGHT, FROM_LEFT}) {
     SCOPED_TRACE(from == FROM_RIGHT ? "from the right" : "from the left");
+    auto slide = [&](uint16_t position, uint16_t columns) {
+      if (from == FROM_RIGHT)
+        SlideInFromRight(hdc_, &pic_, w, 0, h, position, columns);
+      else
+        SlideInFromLeft(hdc_, &pic_, w, 0, h, position, columns);
+    };
+    // From black, the one-column steps of positions 0 .. end - 1.
+    auto one_by_one = [&](uint16_t end) {
+      blacken();
+      for (uint16_t q = 0; q < end; ++q) slide(q, 1);
+    };
     for (uint16_t columns : {2, 3}) {
       SCOPED_TRACE(testing::Message() << columns << " columns a step");
       for (uint16_t p = 0; p + columns <= w; p += columns) {
-        blacken();
-        for (uint16_t q = 0; q < p; ++q) {
-          if (from == FROM_RIGHT) SlideInFromRight(hdc_, &pic_, w, 0, h, q, 1);
-          else SlideInFromLeft(hdc_, &pic_, w, 0, h, q, 1);
-        }
-        std::vector<COLORREF> before = snapshot();
-        for (uint16_t q = p; q < p + columns; ++q) {
-          if (from == FROM_RIGHT) SlideInFromRight(hdc_, &pic_, w, 0, h, q, 1);
-          else SlideInFromLeft(hdc_, &pic_, w, 0, h, q, 1);
-        }
-        std::vector<COLORREF> one_by_one = snapshot();
-        blacken();
-        for (uint16_t q = 0; q < p; ++q) {
-          if (from == FROM_RIGHT) SlideInFromRight(hdc_, &pic_, w, 0, h, q, 1);
-          else SlideInFromLeft(hdc_, &pic_, w, 0, h, q, 1);
-        }
-        ASSERT_EQ(snapshot(), before);
-        if (from == FROM_RIGHT) SlideInFromRight(hdc_, &pic_, w, 0, h, p, columns);
-        else SlideInFromLeft(hdc_, &pic_, w, 0, h, p, columns);
-        ASSERT_EQ(snapshot(), one_by_one) << "at position " << p;
+        one_by_one(p + columns);
+        std::vector<COLORREF> want = snapshot();
+        one_by_one(p);
+        slide(p, columns);
+        ASSERT_EQ(snapshot(), want) << "at position " << p;
       }
     }
   }
@@ -223,8 +220,8 @@ TEST(WorkList, QuotaTakesEveryItemOnceInFullTicksAndTheRestLast) {
     uint32_t quota;
     std::vector<uint32_t> ticks;
   } cases[] = {
-      {5, 8, 16, {16, 16, 8}}, {4, 4, 16, {16}}, {17, 1, 16, {16, 1}}, {32, 32, 1024, {1024}},
-      {41, 25, 1024, {1024, 1}}, {0, 3, 16, {}},
+      {5, 8, 16, {16, 16, 8}}, {4, 4, 16, {16}},          {17, 1, 16, {16, 1}},
+      {32, 32, 1024, {1024}},  {41, 25, 1024, {1024, 1}}, {0, 3, 16, {}},
   };
   win16::srand(7);
   for (const Case &c : cases) {
@@ -264,7 +261,8 @@ TEST(RandomPick, OneDrawScaledBelowN) {
   struct Case {
     int r;
     uint16_t n, k;
-  } cases[] = {{0, 17, 0}, {32767, 17, 16}, {16383, 2, 0}, {16384, 2, 1}, {32767, 65535, 65533}, {32767, 1, 0}};
+  } cases[] = {{0, 17, 0},    {32767, 17, 16},       {16383, 2, 0},
+               {16384, 2, 1}, {32767, 65535, 65533}, {32767, 1, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "draw " << c.r << ", n " << c.n);
     win16::srand(seed_drawing(c.r));
