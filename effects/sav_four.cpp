@@ -11,7 +11,7 @@ static uint16_t position;   // growth steps done, 0 after Setup and after Wait
 static uint16_t stepCount;  // the larger of width and height, halved
 static double stepX;        // (width / 2) / stepCount: an odd width gives a half pixel
 static double stepY;
-static double extentX;      // quadrant size before truncation
+static double extentX;  // quadrant size before truncation
 static double extentY;
 
 uint16_t SetupFourway(STATUS *s) {

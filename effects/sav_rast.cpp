@@ -28,8 +28,10 @@ static void RasterStep(HDC hdc, MEMORYDC *pic, EFFECTSTATE *e, uint16_t position
   for (int y = 0; y < e->height; y += RASTER_BAND, band++) {
     int rows = BandHeight(y);
     int top = e->height - y - rows;
-    if (band % 2 == 0) SlideInFromRight(hdc, pic, e->width, top, rows, position, columns);
-    else SlideInFromLeft(hdc, pic, e->width, top, rows, position, columns);
+    if (band % 2 == 0)
+      SlideInFromRight(hdc, pic, e->width, top, rows, position, columns);
+    else
+      SlideInFromLeft(hdc, pic, e->width, top, rows, position, columns);
   }
 }
 

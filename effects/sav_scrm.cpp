@@ -14,10 +14,10 @@
 #define MAXCELLS 32768
 
 static EFFECTSTATE scramble;
-static HGLOBAL hOrder;         // the order list's block; 0 when none
-static uint16_t *lpOrder;      // list position i holds cell number k; null when none
-static uint32_t area;          // width x height
-static uint16_t roundWidth;    // width and height rounded up to whole cells
+static HGLOBAL hOrder;       // the order list's block; 0 when none
+static uint16_t *lpOrder;    // list position i holds cell number k; null when none
+static uint32_t area;        // width x height
+static uint16_t roundWidth;  // width and height rounded up to whole cells
 static uint16_t roundHeight;
 static uint16_t cellCount;
 int16_t forwardPass;
@@ -77,7 +77,8 @@ uint16_t SetupScramble(STATUS *s) {
     FreeWorkList(&pool);
     return PHASE_ABORT;
   }
-  for (uint16_t i = 0; i < cellCount; i++) lpOrder[i] = TakeWorkItem(&pool, RandomBelow((uint16_t)pool.remaining)).x;
+  for (uint16_t i = 0; i < cellCount; i++)
+    lpOrder[i] = TakeWorkItem(&pool, RandomBelow((uint16_t)pool.remaining)).x;
   FreeWorkList(&pool);
 
   LoadCue(s, &scramble, SCRAMBLE_SOUND);

@@ -44,11 +44,13 @@ class EffectFrames : public showtest::ShowTest {
   // window white but for the picture's rectangle and the rectangles `beside`
   // (picture coordinates, right and bottom exclusive), which the effect may use.
   void show(uint16_t row, int w, int h, std::vector<RECT> beside = {}, uint32_t flags = 0) {
-    add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(w, h)), row, 0, PLACE_UPPERLEFT | flags);
+    add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(w, h)), row, 0,
+                PLACE_UPPERLEFT | flags);
     area_ = {RECT{0, 0, w, h}};
     area_.insert(area_.end(), beside.begin(), beside.end());
     PatBlt(hdc_, 0, 0, width_, height_, WHITENESS);
-    for (const RECT &r : area_) PatBlt(hdc_, kLeft + r.left, kTop + r.top, r.right - r.left, r.bottom - r.top, BLACKNESS);
+    for (const RECT &r : area_)
+      PatBlt(hdc_, kLeft + r.left, kTop + r.top, r.right - r.left, r.bottom - r.top, BLACKNESS);
   }
 
   // Every window pixel: those of the rectangles given to show() as `want` says
@@ -60,12 +62,13 @@ class EffectFrames : public showtest::ShowTest {
       for (int x = 0; x < width_; ++x) {
         const int px = x - kLeft, py = y - kTop;
         bool mine = false;
-        for (const RECT &r : area_) mine = mine || (px >= r.left && px < r.right && py >= r.top && py < r.bottom);
+        for (const RECT &r : area_)
+          mine = mine || (px >= r.left && px < r.right && py >= r.top && py < r.bottom);
         const COLORREF expected = mine ? want(px, py) : kWhite;
         const COLORREF got = at(x, y);
         if (got != expected && wrong++ == 0)
-          first << "picture pixel (" << px << ", " << py << ") is 0x" << std::hex << got << ", not 0x" << expected
-                << std::dec;
+          first << "picture pixel (" << px << ", " << py << ") is 0x" << std::hex << got << ", not 0x"
+                << expected << std::dec;
       }
     if (wrong == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << wrong << " wrong pixels; the first: " << first.str();
@@ -92,9 +95,8 @@ class EffectFrames : public showtest::ShowTest {
     const Live before = live();
     ASSERT_EQ(run_phase(), 1);
     EXPECT_EQ(run_phase(), appear);
-    EXPECT_TRUE(screen_is([&](int x, int y) {
-      return x < picture_area.right && y < picture_area.bottom ? picture(x, y) : 0;
-    }));
+    EXPECT_TRUE(screen_is(
+        [&](int x, int y) { return x < picture_area.right && y < picture_area.bottom ? picture(x, y) : 0; }));
     EXPECT_EQ(run_phase(), 1);
     EXPECT_EQ(run_phase(), disappear);
     EXPECT_EQ(currenteffect, -1);

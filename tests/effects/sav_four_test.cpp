@@ -15,7 +15,8 @@ TEST_F(FourwayTest, TakesItsTicksAndEndsWholeThenBlack) {
   struct Case {
     int w, h, appear;
   } cases[] = {
-      {100, 100, 25}, {400, 100, 100}, {5, 3, 1}, {1, 1, 1}, {2, 1, 1}, {1, 100, 25}, {7, 7, 1}, {100, 60, 25},
+      {100, 100, 25}, {400, 100, 100}, {5, 3, 1}, {1, 1, 1},
+      {2, 1, 1},      {1, 100, 25},    {7, 7, 1}, {100, 60, 25},
   };
   open_show(24, 480, 176);
   for (const Case &c : cases) {

@@ -18,8 +18,8 @@ TEST_F(RasterTest, TakesItsTicksAndEndsWholeThenBlack) {
   struct Case {
     int w, h, appear, disappear;
   } cases[] = {
-      {1, 8, 1, 1},  {17, 20, 1, 1}, {18, 16, 2, 2}, {19, 5, 2, 2}, {33, 1, 2, 2},
-      {32, 20, 2, 2}, {2, 9, 1, 1},  {3, 24, 1, 1},  {60, 30, 4, 4},
+      {1, 8, 1, 1},   {17, 20, 1, 1}, {18, 16, 2, 2}, {19, 5, 2, 2},  {33, 1, 2, 2},
+      {32, 20, 2, 2}, {2, 9, 1, 1},   {3, 24, 1, 1},  {60, 30, 4, 4},
   };
   open_show(24, 128, 96);
   for (const Case &c : cases) {

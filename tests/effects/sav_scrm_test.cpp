@@ -1,8 +1,9 @@
 // "Chaos and Order": the picture in shuffled cells, redrawn every tick and sorted
 // one cocktail-shaker pass a tick until every cell is in place.
+#include "effects/sav_scrm.h"
+
 #include <algorithm>
 
-#include "effects/sav_scrm.h"
 #include "platform/core/clock.h"
 #include "platform/kernel/crt.h"
 #include "platform/mmsystem/audio.h"
@@ -174,7 +175,8 @@ TEST_F(ScrambleTest, PicturesOfMoreCellsThanSignedNumbersHoldAreRefused) {
   open_show(24, 4200, 2120);
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-    add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(c.w, c.h)), kScramble, 0, PLACE_UPPERLEFT);
+    add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(c.w, c.h)), kScramble, 0,
+                PLACE_UPPERLEFT);
     const fxtest::Live before = fxtest::live();
     tick();
     EXPECT_EQ(currenteffect != -1, c.shown);
