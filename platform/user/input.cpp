@@ -10,6 +10,7 @@
 #include "platform/core/handles.h"
 #include "platform/core/settings.h"
 #include "platform/user/internal.h"
+#include "platform/user/window_table.h"
 
 namespace plat::user {
 namespace {
@@ -76,6 +77,7 @@ HWND mouse_target(const Event &e) {
   if (HWND c = GetCapture()) return c;
   HWND h = window_at(e.x, e.y);
   if (!h || !IsWindowEnabled(h) || !IsWindowEnabled(top_level_of(h))) return nullptr;
+  if (!allowed_by_system_modal(h)) return nullptr;
   return h;
 }
 
@@ -157,12 +159,13 @@ void take(const Event &e, const MSG &m) {
         last_click.valid = false;  // a third click starts anew
       else
         last_click = LastClick{true, m.hwnd, e.button, e.time, e.x, e.y};
+      close_dropped_list_unless(m.hwnd);
       activate_by_click(top_level_of(m.hwnd));
     } else {
       k &= ~0x80;
     }
   }
-  if (IsWindow(m.hwnd)) SendMessage(m.hwnd, WM_SETCURSOR, static_cast<WPARAM>(from_handle(m.hwnd)), MAKELPARAM(kHitClient, m.message));
+  if (IsWindow(m.hwnd)) SendMessage(m.hwnd, WM_SETCURSOR, hwnd_param(m.hwnd), MAKELPARAM(kHitClient, m.message));
 }
 
 void push(const Event &e) {
