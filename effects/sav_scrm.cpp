@@ -4,9 +4,9 @@
 // cue sounds. The picture goes in one black tick.
 #include "effects/sav_scrm.h"
 
+#include "dib/dib.h"
 #include "effects/common.h"
 #include "platform/kernel/kernel.h"
-#include "show/image.h"
 
 // Built-in cue of this effect.
 #define SCRAMBLE_SOUND 102
