@@ -7,19 +7,19 @@
 
 #define EFFECT_ROWS(ROW)           \
   ROW(None, "Anonymous")           \
-  ROW(None, "Bounce")              \
+  ROW(Bounce, "Bounce")            \
   ROW(Scramble, "Chaos and Order") \
   ROW(Hsplit, "Horizontal Split")  \
   ROW(None, "Interlace One")       \
   ROW(None, "Interlace Two")       \
   ROW(None, "Interlace Three")     \
   ROW(None, "None")                \
-  ROW(None, "Plummet")             \
+  ROW(Plummet, "Plummet")          \
   ROW(Fourway, "Quadrants")        \
   ROW(Random, "Random Effect")     \
   ROW(Raster, "Raster")            \
-  ROW(None, "Sandstorm")           \
-  ROW(None, "Tile")                \
+  ROW(Sandblast, "Sandstorm")      \
+  ROW(Tile, "Tile")                \
   ROW(Vsplit, "Vertical Split")    \
   ROW(Wleft, "Wipe in from Left")  \
   ROW(Wright, "Wipe in from Right")
