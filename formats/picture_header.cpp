@@ -4,18 +4,16 @@
 // through (JPEG and GIF decoders return a half-grey or half-empty picture).
 #include "formats/picture_header.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 namespace fmt {
 namespace {
 
-// Reads a file front to back through a small fixed buffer; every read past the end
-// of the file fails instead of returning short.
+// Reads the bytes of a file front to back; every read past their end fails
+// instead of returning short.
 class Reader {
  public:
-  Reader(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  Reader(const uint8_t *data, uint64_t size) : data_(data), size_(size) {}
 
   uint64_t size() const { return size_; }
   uint64_t tell() const { return pos_; }
@@ -30,18 +28,8 @@ class Reader {
 
   bool read(void *dst, size_t n) {
     if (n > left()) return false;
-    auto *out = static_cast<uint8_t *>(dst);
-    while (n > 0) {
-      if (pos_ < buf_start_ || pos_ >= buf_start_ + buf_len_) {
-        if (!fill()) return false;
-      }
-      size_t from = static_cast<size_t>(pos_ - buf_start_);
-      size_t take = buf_len_ - from < n ? buf_len_ - from : n;
-      std::memcpy(out, buf_ + from, take);
-      out += take;
-      n -= take;
-      pos_ += take;
-    }
+    std::memcpy(dst, data_ + pos_, n);
+    pos_ += n;
     return true;
   }
   bool u8(uint8_t &v) { return read(&v, 1); }
@@ -53,26 +41,9 @@ class Reader {
   }
 
  private:
-  bool fill() {
-    size_t want = sizeof(buf_);
-    if (want > left()) want = static_cast<size_t>(left());
-    size_t got = 0;
-    while (got < want) {
-      ssize_t n = pread(fd_, buf_ + got, want - got, static_cast<off_t>(pos_ + got));
-      if (n <= 0) return false;
-      got += static_cast<size_t>(n);
-    }
-    buf_start_ = pos_;
-    buf_len_ = got;
-    return got > 0;
-  }
-
-  int fd_;
+  const uint8_t *data_;
   uint64_t size_;
   uint64_t pos_ = 0;
-  uint8_t buf_[4096];
-  uint64_t buf_start_ = 0;
-  size_t buf_len_ = 0;
 };
 
 uint32_t le16(const uint8_t *p) { return p[0] | (p[1] << 8); }
@@ -590,8 +561,8 @@ bool size_acceptable(uint64_t width, uint64_t height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
-bool read_picture_header(int fd, uint64_t file_size, Format fallback, PictureHeader &out) {
-  Reader r(fd, file_size);
+bool read_picture_header(const uint8_t *data, uint64_t file_size, Format fallback, PictureHeader &out) {
+  Reader r(data, file_size);
   uint8_t magic[12] = {};
   size_t n = file_size < sizeof(magic) ? static_cast<size_t>(file_size) : sizeof(magic);
   if (!r.read(magic, n)) return false;

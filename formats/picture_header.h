@@ -36,11 +36,11 @@ struct PictureHeader {
 // kMaxSide, no more than kMaxPixels.
 bool size_acceptable(uint64_t width, uint64_t height);
 
-// Reads the header of the open regular file `fd` (of `file_size` bytes) and checks
-// it. Formats with a magic are recognised by it; a file without one is read as
+// Reads the header of the picture file held in `data` (`file_size` bytes) and
+// checks it. Formats with a magic are recognised by it; a file without one is read as
 // `fallback` (TGA has no magic). Returns false for a file that is damaged,
 // truncated where that can be told cheaply, of an unknown format or too large.
-// Reads with a small fixed buffer and allocates nothing.
-bool read_picture_header(int fd, uint64_t file_size, Format fallback, PictureHeader &out);
+// Allocates nothing.
+bool read_picture_header(const uint8_t *data, uint64_t file_size, Format fallback, PictureHeader &out);
 
 }  // namespace fmt
