@@ -17,40 +17,19 @@
 #include "platform/core/registry.h"
 #include "platform/gdi/dibtypes.h"
 #include "platform/kernel/kernel.h"
+#include "tests/formats/library_fixture.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using fmttest::Library;
 typedef HGLOBAL (*ReadGraphicFile)(LPSTR);
 
 const char *const kLibraries[] = {"BMP", "GIF", "PCX", "PNG", "JPG", "JPE", "TIF", "TGA", "WEB"};
 
 std::string data_dir(const char *sub) { return std::string(MIROVANE_SOURCE_DIR) + "/tests/data/formats/" + sub; }
-
-// One library, open for the length of a test.
-class Library {
- public:
-  explicit Library(const std::string &ext) {
-    std::string path = std::string(MIROVANE_BINARY_DIR) + "/" + ext + "LIB16.DLL";
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_) read_ = reinterpret_cast<ReadGraphicFile>(dlsym(handle_, "LIBRReadGraphicFile"));
-  }
-  ~Library() {
-    if (handle_) dlclose(handle_);
-  }
-  Library(const Library &) = delete;
-  Library &operator=(const Library &) = delete;
-
-  bool ok() const { return read_ != nullptr; }
-  HGLOBAL read(const std::string &path) const { return read_(const_cast<LPSTR>(path.c_str())); }
-  HGLOBAL read(LPSTR path) const { return read_(path); }
-
- private:
-  void *handle_ = nullptr;
-  ReadGraphicFile read_ = nullptr;
-};
 
 // The library the program would ask for: the extension's first three letters.
 std::string library_for(const std::string &file) {
