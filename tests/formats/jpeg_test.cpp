@@ -248,7 +248,7 @@ TEST(JpegLibrary, TheExifOrientationIsApplied) {
   };
   for (int orientation = 0; orientation <= 9; ++orientation) {
     SCOPED_TRACE(orientation);
-    JpegSpec spec{w, h};
+    JpegSpec spec = sized(w, h);
     spec.h_samp = spec.v_samp = 1;
     spec.quality = 100;
     spec.orientation = orientation;
