@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/bmp_reader.h"
 #include "formats/dib_block.h"
 #include "formats/jpeg_reader.h"
 #include "platform/gdi/dibtypes.h"
@@ -159,20 +160,19 @@ HGLOBAL indexed_dib(SDL_Surface *s, const Part &part, const PictureHeader &hdr) 
   const Uint32 format = s->format->format;
   const bool bytes = format == SDL_PIXELFORMAT_INDEX8;
   const auto *pixels = static_cast<const uint8_t *>(s->pixels);
+  uint32_t announced = hdr.colours ? hdr.colours : static_cast<uint32_t>(pal->ncolors);
+  announced = std::clamp<uint32_t>(announced, 1, 256);
+  // Which indices the picture uses; a byte can hold no index past a full table.
   bool used[256] = {};
   uint32_t highest = 0;
-  for (uint32_t y = 0; y < h; ++y) {
-    const uint8_t *row = pixels + static_cast<size_t>(y) * s->pitch;
-    if (bytes && !hdr.grey_levels) {
-      uint8_t top = 0;
-      for (uint32_t x = 0; x < w; ++x) top = row[x] > top ? row[x] : top;
-      highest = top > highest ? top : highest;
-    } else {
+  if (!(bytes && !hdr.grey_levels && announced == 256)) {
+    for (uint32_t y = 0; y < h; ++y) {
+      const uint8_t *row = pixels + static_cast<size_t>(y) * s->pitch;
       for (uint32_t x = 0; x < w; ++x) used[index_at(row, x, format)] = true;
     }
-  }
-  for (uint32_t i = 0; i < 256; ++i) {
-    if (used[i]) highest = i;
+    for (uint32_t i = 0; i < 256; ++i) {
+      if (used[i]) highest = i;
+    }
   }
   Uint32 key = 0;
   bool keyed = SDL_GetColorKey(s, &key) == 0;
@@ -182,8 +182,6 @@ HGLOBAL indexed_dib(SDL_Surface *s, const Part &part, const PictureHeader &hdr) 
     return over_black(c.r, c.g, c.b, c.a);
   };
 
-  uint32_t announced = hdr.colours ? hdr.colours : static_cast<uint32_t>(pal->ncolors);
-  announced = std::clamp<uint32_t>(announced, 1, 256);
   uint8_t map[256];
   Rgb table[256] = {};
   uint32_t count = 0;
@@ -386,37 +384,11 @@ HGLOBAL surface_to_dib(SDL_Surface *s, const PictureHeader &hdr, Keep keep) {
   return mem;
 }
 
-// The whole of a regular file, read once: the header is checked and the picture
-// decoded from these same bytes, whatever happens to the file meanwhile.
-bool read_file_once(const char *path, std::vector<uint8_t> &out) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-            static_cast<uint64_t>(st.st_size) <= kMaxPictureFile;
-  if (ok) {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-      ssize_t n = read(fd, out.data() + got, out.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    // A file cut short while it was read is what was read of it.
-    out.resize(got);
-    ok = got > 0;
-  }
-  close(fd);
-  return ok;
-}
-
-}  // namespace
-
-HGLOBAL read_graphic_file(const char *path, Format own, Keep keep) {
-  if (!path || !*path) return nullptr;
-  std::vector<uint8_t> bytes;
+// Decodes the picture file held in `bytes`, which it may change and frees once the
+// decoder is done with them.
+HGLOBAL decode_bytes(std::vector<uint8_t> &bytes, Format own, Keep keep) {
   PictureHeader hdr;
-  if (!read_file_once(path, bytes) || !read_picture_header(bytes.data(), bytes.size(), own, hdr)) return nullptr;
+  if (bytes.empty() || !read_picture_header(bytes.data(), bytes.size(), own, hdr)) return nullptr;
   if (hdr.format == Format::Jpg) return read_jpeg(bytes.data(), bytes.size(), hdr, keep);
   if (hdr.decode_width) {
     // Only PCX gets here: the decoder reads a header that names a later last
@@ -442,4 +414,57 @@ HGLOBAL read_graphic_file(const char *path, Format own, Keep keep) {
   return mem;
 }
 
+// Reads the bytes of `fd` from offset `at` up to `bytes.size()`; a file cut
+// short while it is read is what was read of it.
+void read_from(int fd, size_t at, std::vector<uint8_t> &bytes) {
+  size_t got = at;
+  while (got < bytes.size()) {
+    ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+}
+
+// How much of a file is read before its format is known: enough for any plain
+// BMP's header and table.
+constexpr size_t kHead = 2048;
+
+// Reads a picture file once: its header is checked and the picture decoded from
+// those same bytes, whatever happens to the file meanwhile. A plain BMP goes from
+// the file straight into the DIB; every other file is read whole first.
+HGLOBAL read_file_once(const char *path, Format own, Keep keep) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+      static_cast<uint64_t>(st.st_size) > kMaxPictureFile) {
+    close(fd);
+    return nullptr;
+  }
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, kHead)));
+  read_from(fd, 0, bytes);
+  PlainBmp bmp;
+  if (plain_bmp(bytes.data(), bytes.size(), size, bmp)) {
+    HGLOBAL mem = read_plain_bmp(fd, bmp, keep);
+    close(fd);
+    return mem;
+  }
+  if (bytes.size() == kHead && size > kHead) {
+    bytes.resize(static_cast<size_t>(size));
+    read_from(fd, kHead, bytes);
+  }
+  close(fd);
+  return decode_bytes(bytes, own, keep);
+}
+
+}  // namespace
+
+HGLOBAL read_graphic_file(const char *path, Format own, Keep keep) {
+  if (!path || !*path) return nullptr;
+  return read_file_once(path, own, keep);
+}
+
 }  // namespace fmt
+
