@@ -520,6 +520,7 @@ bool tga_header(Reader &r, PictureHeader &out) {
   out.width = w;
   out.height = hgt;
   if (mapped) out.colours = map_length;
+  out.mirrored = (h[17] & 0x10) != 0;
   return true;
 }
 

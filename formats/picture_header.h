@@ -30,6 +30,9 @@ struct PictureHeader {
   // A width to hand the decoder in place of the file's (PCX planar rows, see
   // there); the picture is cut back to `width`. 0: the file's own.
   uint32_t decode_width = 0;
+  // The rows are stored right to left (TGA), which the decoder does not take: it
+  // is handed them as stored left to right and the picture is mirrored after.
+  bool mirrored = false;
 };
 
 // True when the size is one the libraries decode: not empty, no side above

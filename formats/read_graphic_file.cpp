@@ -366,6 +366,17 @@ HGLOBAL true_colour_dib(SDL_Surface *s, const Part &part, const PictureHeader &h
   return finish_dib(mem);
 }
 
+// Turns each row of a surface of whole-byte pixels end for end.
+void mirror_rows(SDL_Surface *s) {
+  const size_t bpp = s->format->BytesPerPixel;
+  for (int y = 0; y < s->h; ++y) {
+    uint8_t *row = static_cast<uint8_t *>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+    for (size_t a = 0, b = static_cast<size_t>(s->w) - 1; a < b; ++a, --b) {
+      std::swap_ranges(row + a * bpp, row + (a + 1) * bpp, row + b * bpp);
+    }
+  }
+}
+
 HGLOBAL surface_to_dib(SDL_Surface *s, const PictureHeader &hdr, Keep keep) {
   if (!size_acceptable(static_cast<uint64_t>(std::max(s->w, 0)), static_cast<uint64_t>(std::max(s->h, 0)))) {
     return nullptr;
@@ -374,6 +385,13 @@ HGLOBAL surface_to_dib(SDL_Surface *s, const PictureHeader &hdr, Keep keep) {
   if (hdr.decode_width && hdr.width < w) w = hdr.width;
   Part part = part_of(s, w, keep);
   if (SDL_LockSurface(s) != 0) return nullptr;
+  if (hdr.mirrored) {
+    if (s->format->BitsPerPixel < 8) {
+      SDL_UnlockSurface(s);
+      return nullptr;
+    }
+    mirror_rows(s);
+  }
   HGLOBAL mem = nullptr;
   if (SDL_ISPIXELFORMAT_INDEXED(s->format->format)) {
     if (s->format->palette) mem = indexed_dib(s, part, hdr);
@@ -397,6 +415,7 @@ HGLOBAL decode_bytes(std::vector<uint8_t> &bytes, Format own, Keep keep) {
     bytes[8] = static_cast<uint8_t>(last);
     bytes[9] = static_cast<uint8_t>(last >> 8);
   }
+  if (hdr.mirrored) bytes[17] &= ~0x10;
   if (bytes.size() > 0x7FFFFFFF) return nullptr;
   SDL_RWops *rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
