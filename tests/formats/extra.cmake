@@ -2,3 +2,5 @@
 add_dependencies(test_${dir} ${MIROVANE_FORMAT_TARGETS})
 # The JPEG tests write their pictures with libjpeg.
 target_link_libraries(test_${dir} PRIVATE PkgConfig::LIBJPEG)
+# The hostile picture tests mend PNG checksums with zlib.
+target_link_libraries(test_${dir} PRIVATE ZLIB::ZLIB)
