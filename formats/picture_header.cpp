@@ -507,8 +507,8 @@ bool tif_header(Reader &r, PictureHeader &out) {
   // The entries that decide the picture's size and where its data lies. Each may
   // be named once: with two of them the decoder might use the other one.
   enum { kWidth, kHeight, kBits, kCompression, kPhotometric, kStrips, kSamples, kRowsPerStrip, kStripBytes,
-         kTileWidth, kTileLength, kTiles, kTileBytes, kPlanar, kEntries };
-  static const uint32_t kTags[kEntries] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 322, 323, 324, 325, 284};
+         kTileWidth, kTileLength, kTiles, kTileBytes, kPlanar, kOrientation, kEntries };
+  static const uint32_t kTags[kEntries] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 322, 323, 324, 325, 284, 274};
   struct Entry {
     bool seen = false;
     uint32_t type = 0, count = 0;
@@ -548,11 +548,11 @@ bool tif_header(Reader &r, PictureHeader &out) {
     }
     return e[k].count == 1 && value(e[k], 0, v);
   };
-  uint64_t w = 0, hgt = 0, bits = 1, samples = 1, photometric = 99, compression = 1;
+  uint64_t w = 0, hgt = 0, bits = 1, samples = 1, photometric = 99, compression = 1, orientation = 1;
   if (!e[kWidth].seen || !e[kHeight].seen || !single(kWidth, 0, w) || !single(kHeight, 0, hgt)) return false;
   if (!size_acceptable(w, hgt)) return false;
   if (!single(kSamples, 1, samples) || !single(kPhotometric, 99, photometric) ||
-      !single(kCompression, 1, compression)) {
+      !single(kCompression, 1, compression) || !single(kOrientation, 1, orientation)) {
     return false;
   }
   if (e[kBits].seen && !value(e[kBits], 0, bits)) return false;
@@ -583,6 +583,8 @@ bool tif_header(Reader &r, PictureHeader &out) {
 
   out.width = static_cast<uint32_t>(w);
   out.height = static_cast<uint32_t>(hgt);
+  if (orientation == 5 || orientation == 7) out.turn = PictureHeader::Turn::Diagonal;
+  if (orientation == 6 || orientation == 8) out.turn = PictureHeader::Turn::AntiDiagonal;
   // Palette and grey pictures of up to 8 bits come back from the decoder as true
   // colour; their colours are gathered into a table again.
   out.indexed_source = samples == 1 && bits >= 1 && bits <= 8 && photometric <= 3;

@@ -33,6 +33,11 @@ struct PictureHeader {
   // The rows are stored right to left (TGA), which the decoder does not take: it
   // is handed them as stored left to right and the picture is mirrored after.
   bool mirrored = false;
+  // The TIFF's orientation turns the picture a quarter (5 to 8), which the
+  // decoder does not do: it only flips. The decoded picture is then mirrored
+  // along its main diagonal (Turn::Diagonal, orientations 5 and 7) or along the
+  // other one (Turn::AntiDiagonal, 6 and 8).
+  enum class Turn { None, Diagonal, AntiDiagonal } turn = Turn::None;
 };
 
 // True when the size is one the libraries decode: not empty, no side above

@@ -377,6 +377,29 @@ void mirror_rows(SDL_Surface *s) {
   }
 }
 
+// The surface mirrored along a diagonal: pixel (x, y) of the new one is pixel
+// (y, x) of `s` (Turn::Diagonal) or (w - 1 - y, h - 1 - x) (Turn::AntiDiagonal).
+// Returns 0 when it cannot be made.
+SDL_Surface *turned(SDL_Surface *s, PictureHeader::Turn turn) {
+  SDL_Surface *t = SDL_CreateRGBSurfaceWithFormat(0, s->h, s->w, s->format->BitsPerPixel, s->format->format);
+  if (!t) return nullptr;
+  if (s->format->palette) SDL_SetSurfacePalette(t, s->format->palette);
+  Uint32 key;
+  if (SDL_GetColorKey(s, &key) == 0) SDL_SetColorKey(t, SDL_TRUE, key);
+  const size_t bpp = s->format->BytesPerPixel;
+  const auto *in = static_cast<const uint8_t *>(s->pixels);
+  auto *out = static_cast<uint8_t *>(t->pixels);
+  for (int y = 0; y < t->h; ++y) {
+    for (int x = 0; x < t->w; ++x) {
+      int sx = turn == PictureHeader::Turn::Diagonal ? y : s->w - 1 - y;
+      int sy = turn == PictureHeader::Turn::Diagonal ? x : s->h - 1 - x;
+      std::memcpy(out + static_cast<size_t>(y) * t->pitch + x * bpp, in + static_cast<size_t>(sy) * s->pitch + sx * bpp,
+                  bpp);
+    }
+  }
+  return t;
+}
+
 HGLOBAL surface_to_dib(SDL_Surface *s, const PictureHeader &hdr, Keep keep) {
   if (!size_acceptable(static_cast<uint64_t>(std::max(s->w, 0)), static_cast<uint64_t>(std::max(s->h, 0)))) {
     return nullptr;
@@ -428,6 +451,12 @@ HGLOBAL decode_bytes(std::vector<uint8_t> &bytes, Format own, Keep keep) {
   // The file's bytes are done with before the DIB is made.
   std::vector<uint8_t>().swap(bytes);
   if (!surface) return nullptr;
+  if (hdr.turn != PictureHeader::Turn::None) {
+    SDL_Surface *t = surface->format->BitsPerPixel >= 8 ? turned(surface, hdr.turn) : nullptr;
+    SDL_FreeSurface(surface);
+    if (!t) return nullptr;
+    surface = t;
+  }
   HGLOBAL mem = surface_to_dib(surface, hdr, keep);
   SDL_FreeSurface(surface);
   return mem;
