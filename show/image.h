@@ -26,7 +26,4 @@ HGLOBAL LoadImage(const char *fileName);
 // decodes no more than that (it may return more), any other the whole picture.
 HGLOBAL LoadImagePart(const char *fileName, const LIBRPART *part);
 void DrawImage(STATUS *s);
-// The prepared picture as a device-dependent bitmap of hdc: its colour table holds
-// indices into the palette selected in hdc. 0 when it cannot be made.
-HBITMAP PictureBitmap(HDC hdc, const BITMAPINFOHEADER *bi);
 void SetPaletteIndexNumbers(LPBITMAPINFOHEADER header);
