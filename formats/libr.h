@@ -11,7 +11,9 @@ typedef HGLOBAL (*LIBRREADGRAPHICFILE)(LPSTR path);
 
 // The part of a picture a caller keeps. The library returns at least that part
 // and may return more (a library that does not know `wHow` returns the whole
-// picture), so the caller still cuts what it is given by its own rule.
+// picture), so the caller still cuts what it is given by its own rule. Other
+// ways of keeping a picture (the whole of it scaled to fit wWidth x wHeight) are
+// further values of `wHow`.
 typedef struct tagLIBRPART {
   WORD wSize;    // sizeof(LIBRPART)
   WORD wHow;     // LIBR_KEEP_...
