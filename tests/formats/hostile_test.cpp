@@ -4,7 +4,10 @@
 // allocated, with the process's peak memory unchanged, while honest pictures of
 // the same build still read.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -112,6 +115,25 @@ TEST(HostilePictures, AreRefusedBeforeAnyAllocation) {
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak memory grew by "
                                                              << after.ru_maxrss - before.ru_maxrss << " KiB";
+  EXPECT_EQ(plat::test::calls_made(plat::Call::GlobalAlloc), 0);
+}
+
+// A FIFO, a device, and a file larger than any picture (sparse, so nothing is
+// written) are refused at once: nothing blocks, nothing is read or allocated.
+TEST(HostilePictures, FilesThatAreNoPictureHoldNothing) {
+  const std::string dir = mirotest::windows_dir();
+  ASSERT_EQ(mkfifo((dir + "/fifo.png").c_str(), 0600), 0);
+  const std::string huge = dir + "/huge.png";
+  int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, (1LL << 30) + 1), 0);
+  close(fd);
+  Library lib("PNG");
+  for (const std::string &path : {dir + "/fifo.png", std::string("/dev/zero"), huge}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(lib.read(path), nullptr);
+    EXPECT_EQ(lib.read_part(path, 10, 10), nullptr);
+  }
   EXPECT_EQ(plat::test::calls_made(plat::Call::GlobalAlloc), 0);
 }
 
