@@ -33,56 +33,6 @@ void on_message(j_common_ptr c, int level) {
 
 void no_output(j_common_ptr) {}
 
-uint32_t exif_u16(const uint8_t *p, bool le) { return le ? p[0] | (p[1] << 8) : (p[0] << 8) | p[1]; }
-uint32_t exif_u32(const uint8_t *p, bool le) {
-  return le ? p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24)
-            : (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
-// The orientation tag of the first IFD of an APP1 "Exif" segment: 1 to 8, or 1
-// where there is none or it is out of range.
-int exif_orientation(const uint8_t *d, size_t n) {
-  if (n < 14 || std::memcmp(d, "Exif\0\0", 6) != 0) return 1;
-  const uint8_t *t = d + 6;
-  size_t tn = n - 6;
-  bool le;
-  if (t[0] == 'I' && t[1] == 'I') {
-    le = true;
-  } else if (t[0] == 'M' && t[1] == 'M') {
-    le = false;
-  } else {
-    return 1;
-  }
-  if (exif_u16(t + 2, le) != 42) return 1;
-  uint64_t ifd = exif_u32(t + 4, le);
-  if (ifd + 2 > tn) return 1;
-  uint32_t count = exif_u16(t + ifd, le);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint64_t e = ifd + 2 + 12ull * i;
-    if (e + 12 > tn) return 1;
-    if (exif_u16(t + e, le) != 0x0112) continue;
-    if (exif_u16(t + e + 2, le) != 3 || exif_u32(t + e + 4, le) != 1) return 1;
-    uint32_t v = exif_u16(t + e + 8, le);
-    return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
-  }
-  return 1;
-}
-
-// Where pixel (x, y) of the picture as shown lies in the picture as stored
-// (`w` x `h`), for each EXIF orientation.
-void stored_at(int orientation, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint32_t &sx, uint32_t &sy) {
-  switch (orientation) {
-    case 2: sx = w - 1 - x; sy = y; break;              // mirrored left to right
-    case 3: sx = w - 1 - x; sy = h - 1 - y; break;      // turned half round
-    case 4: sx = x; sy = h - 1 - y; break;              // mirrored top to bottom
-    case 5: sx = y; sy = x; break;                      // mirrored along the diagonal
-    case 6: sx = y; sy = h - 1 - x; break;              // to be turned a quarter clockwise
-    case 7: sx = w - 1 - y; sy = h - 1 - x; break;      // mirrored along the other diagonal
-    case 8: sx = w - 1 - y; sy = x; break;              // to be turned a quarter anticlockwise
-    default: sx = x; sy = y; break;
-  }
-}
-
 // One row of CMYK samples as BGR. Adobe's files store the inks inverted (255 is
 // no ink); others store them plainly.
 void cmyk_to_bgr(const uint8_t *in, uint8_t *out, uint32_t n, bool inverted) {
@@ -166,7 +116,10 @@ HGLOBAL decode(jpeg_decompress_struct &c, ErrorManager &err, const uint8_t *data
   int orientation = 1;
   for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 + 1) {
-      orientation = exif_orientation(m->data, m->data_length);
+      // Only an "Exif" segment names an orientation.
+      if (m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+        orientation = exif_orientation(m->data, m->data_length);
+      }
       if (orientation != 1) break;
     }
   }

@@ -34,6 +34,8 @@ class Reader {
   }
   bool u8(uint8_t &v) { return read(&v, 1); }
   // Moves to the next byte of `value` (or the end); returns how many were passed.
+  // The next `n` bytes where they lie, or null past the end; the position stays.
+  const uint8_t *view(uint64_t n) const { return n <= left() ? data_ + pos_ : nullptr; }
   uint64_t skip_until(uint8_t value) {
     const void *at = std::memchr(data_ + pos_, value, static_cast<size_t>(left()));
     uint64_t to = at ? static_cast<uint64_t>(static_cast<const uint8_t *>(at) - data_) : size_;
@@ -390,6 +392,7 @@ bool png_header(Reader &r, PictureHeader &out) {
       have_data = true;
       data += length;
     }
+    if (std::memcmp(c + 4, "eXIf", 4) == 0) out.orientation = exif_orientation(r.view(length), length);
     if (std::memcmp(c + 4, "IEND", 4) == 0) {
       if (!have_data) return false;
       break;
@@ -583,8 +586,8 @@ bool tif_header(Reader &r, PictureHeader &out) {
 
   out.width = static_cast<uint32_t>(w);
   out.height = static_cast<uint32_t>(hgt);
-  if (orientation == 5 || orientation == 7) out.turn = PictureHeader::Turn::Diagonal;
-  if (orientation == 6 || orientation == 8) out.turn = PictureHeader::Turn::AntiDiagonal;
+  if (orientation == 5 || orientation == 7) out.orientation = 5;
+  if (orientation == 6 || orientation == 8) out.orientation = 7;
   // Palette and grey pictures of up to 8 bits come back from the decoder as true
   // colour; their colours are gathered into a table again.
   out.indexed_source = samples == 1 && bits >= 1 && bits <= 8 && photometric <= 3;
@@ -658,6 +661,17 @@ bool webp_header(Reader &r, PictureHeader &out) {
     if (chunk_size < 10 || !r.read(h + 20, 10)) return false;
     w = (h[24] | (h[25] << 8) | (h[26] << 16)) + 1;
     hgt = (h[27] | (h[28] << 8) | (h[29] << 16)) + 1;
+    // The chunks after the header: an EXIF one may name the orientation.
+    for (uint64_t at = 20 + chunk_size + (chunk_size & 1); at + 8 <= r.size();) {
+      uint8_t c[8];
+      if (!r.seek(at) || !r.read(c, 8)) break;
+      uint64_t n = le32(c + 4);
+      if (std::memcmp(c, "EXIF", 4) == 0) {
+        out.orientation = exif_orientation(r.view(n), n);
+        break;
+      }
+      at += 8 + n + (n & 1);
+    }
   } else {
     return false;
   }
@@ -669,6 +683,51 @@ bool webp_header(Reader &r, PictureHeader &out) {
 }
 
 }  // namespace
+
+int exif_orientation(const uint8_t *d, size_t n) {
+  if (!d) return 1;
+  if (n >= 6 && std::memcmp(d, "Exif\0\0", 6) == 0) {
+    d += 6;
+    n -= 6;
+  }
+  if (n < 8) return 1;
+  bool le;
+  if (d[0] == 'I' && d[1] == 'I') {
+    le = true;
+  } else if (d[0] == 'M' && d[1] == 'M') {
+    le = false;
+  } else {
+    return 1;
+  }
+  auto u16 = [le](const uint8_t *p) { return le ? le16(p) : be16(p); };
+  auto u32 = [le](const uint8_t *p) { return le ? le32(p) : be32(p); };
+  if (u16(d + 2) != 42) return 1;
+  uint64_t ifd = u32(d + 4);
+  if (ifd + 2 > n) return 1;
+  uint32_t count = u16(d + ifd);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint64_t e = ifd + 2 + 12ull * i;
+    if (e + 12 > n) return 1;
+    if (u16(d + e) != 0x0112) continue;
+    if (u16(d + e + 2) != 3 || u32(d + e + 4) != 1) return 1;
+    uint32_t v = u16(d + e + 8);
+    return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
+  }
+  return 1;
+}
+
+void stored_at(int orientation, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint32_t &sx, uint32_t &sy) {
+  switch (orientation) {
+    case 2: sx = w - 1 - x; sy = y; break;              // mirrored left to right
+    case 3: sx = w - 1 - x; sy = h - 1 - y; break;      // turned half round
+    case 4: sx = x; sy = h - 1 - y; break;              // mirrored top to bottom
+    case 5: sx = y; sy = x; break;                      // mirrored along the diagonal
+    case 6: sx = y; sy = h - 1 - x; break;              // to be turned a quarter clockwise
+    case 7: sx = w - 1 - y; sy = h - 1 - x; break;      // mirrored along the other diagonal
+    case 8: sx = w - 1 - y; sy = x; break;              // to be turned a quarter anticlockwise
+    default: sx = x; sy = y; break;
+  }
+}
 
 bool size_acceptable(uint64_t width, uint64_t height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;

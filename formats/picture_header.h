@@ -3,6 +3,7 @@
 // format libraries refuse a file here, before the decoder allocates anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fmt {
@@ -33,16 +34,26 @@ struct PictureHeader {
   // The rows are stored right to left (TGA), which the decoder does not take: it
   // is handed them as stored left to right and the picture is mirrored after.
   bool mirrored = false;
-  // The TIFF's orientation turns the picture a quarter (5 to 8), which the
-  // decoder does not do: it only flips. The decoded picture is then mirrored
-  // along its main diagonal (Turn::Diagonal, orientations 5 and 7) or along the
-  // other one (Turn::AntiDiagonal, 6 and 8).
-  enum class Turn { None, Diagonal, AntiDiagonal } turn = Turn::None;
+  // How the decoded picture is still to be turned or mirrored to show as a viewer
+  // shows it, numbered as EXIF orientations (1: as it is). PNG and WebP decoders
+  // ignore their files' EXIF orientation; the TIFF decoder flips but does not
+  // turn, which leaves 5 (mirrored along the main diagonal) or 7 (along the
+  // other one).
+  int orientation = 1;
 };
 
 // True when the size is one the libraries decode: not empty, no side above
 // kMaxSide, no more than kMaxPixels.
 bool size_acceptable(uint64_t width, uint64_t height);
+
+// The orientation (1 to 8) that an EXIF block names: `data` holds its TIFF
+// structure ("II" or "MM" first), `size` bytes, optionally after "Exif\0\0". 1
+// when it names none or a value outside 1 to 8.
+int exif_orientation(const uint8_t *data, size_t size);
+
+// Where pixel (x, y) of a picture as shown lies in the picture as stored (`w` x
+// `h`) under EXIF orientation `orientation`.
+void stored_at(int orientation, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint32_t &sx, uint32_t &sy);
 
 // Reads the header of the picture file held in `data` (`file_size` bytes) and
 // checks it. Formats with a magic are recognised by it; a file without one is read as

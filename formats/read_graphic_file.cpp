@@ -377,11 +377,12 @@ void mirror_rows(SDL_Surface *s) {
   }
 }
 
-// The surface mirrored along a diagonal: pixel (x, y) of the new one is pixel
-// (y, x) of `s` (Turn::Diagonal) or (w - 1 - y, h - 1 - x) (Turn::AntiDiagonal).
+// The surface as shown under EXIF orientation `orientation` (2 to 8), a new one.
 // Returns 0 when it cannot be made.
-SDL_Surface *turned(SDL_Surface *s, PictureHeader::Turn turn) {
-  SDL_Surface *t = SDL_CreateRGBSurfaceWithFormat(0, s->h, s->w, s->format->BitsPerPixel, s->format->format);
+SDL_Surface *oriented(SDL_Surface *s, int orientation) {
+  const bool turned = orientation >= 5;
+  SDL_Surface *t = SDL_CreateRGBSurfaceWithFormat(0, turned ? s->h : s->w, turned ? s->w : s->h,
+                                                  s->format->BitsPerPixel, s->format->format);
   if (!t) return nullptr;
   if (s->format->palette) SDL_SetSurfacePalette(t, s->format->palette);
   Uint32 key;
@@ -389,10 +390,10 @@ SDL_Surface *turned(SDL_Surface *s, PictureHeader::Turn turn) {
   const size_t bpp = s->format->BytesPerPixel;
   const auto *in = static_cast<const uint8_t *>(s->pixels);
   auto *out = static_cast<uint8_t *>(t->pixels);
-  for (int y = 0; y < t->h; ++y) {
-    for (int x = 0; x < t->w; ++x) {
-      int sx = turn == PictureHeader::Turn::Diagonal ? y : s->w - 1 - y;
-      int sy = turn == PictureHeader::Turn::Diagonal ? x : s->h - 1 - x;
+  for (uint32_t y = 0; y < static_cast<uint32_t>(t->h); ++y) {
+    for (uint32_t x = 0; x < static_cast<uint32_t>(t->w); ++x) {
+      uint32_t sx, sy;
+      stored_at(orientation, static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h), x, y, sx, sy);
       std::memcpy(out + static_cast<size_t>(y) * t->pitch + x * bpp, in + static_cast<size_t>(sy) * s->pitch + sx * bpp,
                   bpp);
     }
@@ -451,8 +452,12 @@ HGLOBAL decode_bytes(std::vector<uint8_t> &bytes, Format own, Keep keep) {
   // The file's bytes are done with before the DIB is made.
   std::vector<uint8_t>().swap(bytes);
   if (!surface) return nullptr;
-  if (hdr.turn != PictureHeader::Turn::None) {
-    SDL_Surface *t = surface->format->BitsPerPixel >= 8 ? turned(surface, hdr.turn) : nullptr;
+  if (hdr.orientation != 1) {
+    SDL_Surface *t = nullptr;
+    if (surface->format->BitsPerPixel >= 8 && SDL_LockSurface(surface) == 0) {
+      t = oriented(surface, hdr.orientation);
+      SDL_UnlockSurface(surface);
+    }
     SDL_FreeSurface(surface);
     if (!t) return nullptr;
     surface = t;

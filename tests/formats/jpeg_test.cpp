@@ -262,17 +262,8 @@ TEST(JpegLibrary, TheExifOrientationIsApplied) {
     ASSERT_EQ(dib.height(), turned ? w : h);
     for (int y = 0; y < dib.height(); ++y) {
       for (int x = 0; x < dib.width(); ++x) {
-        int sx = x, sy = y;  // 0, 1 and 9 (out of range) show the picture as stored
-        switch (orientation) {
-          case 2: sx = w - 1 - x; break;
-          case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-          case 4: sy = h - 1 - y; break;
-          case 5: sx = y; sy = x; break;
-          case 6: sx = y; sy = h - 1 - x; break;
-          case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-          case 8: sx = w - 1 - y; sy = x; break;
-          default: break;
-        }
+        int sx, sy;
+        fmttest::stored_pixel(orientation, w, h, x, y, sx, sy);
         ASSERT_TRUE(near(dib.pixel(x, y), block(sx, sy), 3)) << "shown pixel (" << x << ", " << y << ")";
       }
     }

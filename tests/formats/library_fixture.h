@@ -51,4 +51,22 @@ inline std::string take_dib(HGLOBAL mem) {
   return bytes;
 }
 
+// Where pixel (x, y) of a picture as a viewer shows it lies in the picture as
+// stored (w x h) under EXIF orientation `orientation`; 1, and anything outside 1
+// to 8, shows it as stored. Written out apart from the libraries' own mapping.
+inline void stored_pixel(int orientation, int w, int h, int x, int y, int &sx, int &sy) {
+  sx = x;
+  sy = y;
+  switch (orientation) {
+    case 2: sx = w - 1 - x; break;
+    case 3: sx = w - 1 - x; sy = h - 1 - y; break;
+    case 4: sy = h - 1 - y; break;
+    case 5: sx = y; sy = x; break;
+    case 6: sx = y; sy = h - 1 - x; break;
+    case 7: sx = w - 1 - y; sy = h - 1 - x; break;
+    case 8: sx = w - 1 - y; sy = x; break;
+    default: break;
+  }
+}
+
 }  // namespace fmttest

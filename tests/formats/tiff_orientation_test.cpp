@@ -43,17 +43,8 @@ TEST(TiffLibrary, EveryOrientationShowsAsAViewerShowsIt) {
     for (int y = 0; y < h.biHeight; ++y) {
       for (int x = 0; x < h.biWidth; ++x) {
         // The stored pixel that the shown pixel (x, y) is.
-        int sx = x, sy = y;
-        switch (orientation) {
-          case 2: sx = kW - 1 - x; break;
-          case 3: sx = kW - 1 - x; sy = kH - 1 - y; break;
-          case 4: sy = kH - 1 - y; break;
-          case 5: sx = y; sy = x; break;
-          case 6: sx = y; sy = kH - 1 - x; break;
-          case 7: sx = kW - 1 - y; sy = kH - 1 - x; break;
-          case 8: sx = kW - 1 - y; sy = x; break;
-          default: break;
-        }
+        int sx, sy;
+        fmttest::stored_pixel(orientation, kW, kH, x, y, sx, sy);
         const unsigned char *row = bits + (h.biHeight - 1 - y) * stride;
         int shown = h.biBitCount == 24 ? row[3 * x] : table[4 * row[x]];
         ASSERT_EQ(shown, level(sx, sy)) << "shown pixel (" << x << ", " << y << ")";
