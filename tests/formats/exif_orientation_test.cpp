@@ -18,10 +18,6 @@ using fmttest::Library;
 using fmttest::put32;
 using fmttest::put32be;
 
-std::string good(const char *name) {
-  return mirotest::read_file(std::string(MIROVANE_SOURCE_DIR) + "/tests/data/formats/good/" + name);
-}
-
 // The TIFF structure of an EXIF block naming `orientation`, big-endian.
 std::string exif_block(int orientation) {
   const unsigned char bytes[] = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0,
@@ -31,7 +27,7 @@ std::string exif_block(int orientation) {
 
 // rgb.png with an eXIf chunk after its header chunk.
 std::string png_oriented(int orientation) {
-  std::string p = good("rgb.png");
+  std::string p = fmttest::good_bytes("rgb.png");
   std::string body = "eXIf" + exif_block(orientation);
   std::string chunk(4, '\0');
   put32be(chunk, 0, static_cast<uint32_t>(body.size() - 4));
@@ -44,7 +40,7 @@ std::string png_oriented(int orientation) {
 // rgb_lossless.webp in the extended form: a VP8X header naming its canvas and
 // an EXIF chunk after the picture's own chunk.
 std::string webp_oriented(int orientation, uint32_t w, uint32_t h) {
-  std::string simple = good("rgb_lossless.webp");
+  std::string simple = fmttest::good_bytes("rgb_lossless.webp");
   std::string vp8x = std::string("VP8X") + std::string(4, '\0') + std::string(10, '\0');
   put32(vp8x, 4, 10);
   vp8x[8] = 0x08;  // EXIF present
@@ -80,8 +76,7 @@ TEST(ExifOrientation, PngAndWebpShowAsAViewerShowsThem) {
   } formats[] = {{"png", "PNG", "rgb.png"}, {"webp", "WEB", "rgb_lossless.webp"}};
   for (const Format &f : formats) {
     Library lib(f.library);
-    std::string plain_path = std::string(MIROVANE_SOURCE_DIR) + "/tests/data/formats/good/" + f.stored;
-    Pixels stored(fmttest::take_dib(lib.read(plain_path)));
+    Pixels stored(fmttest::take_dib(lib.read(fmttest::good_path(f.stored))));
     ASSERT_EQ(stored.h.biBitCount, 24) << f.stored;
     const int w = stored.h.biWidth, h = stored.h.biHeight;
     for (int orientation = 1; orientation <= 8; ++orientation) {

@@ -27,14 +27,10 @@ using fmttest::Library;
 using fmttest::put32be;
 using fmttest::tiff;
 
-std::string good(const char *name) {
-  return mirotest::read_file(std::string(MIROVANE_SOURCE_DIR) + "/tests/data/formats/good/" + name);
-}
-
 // flat.jpg made to claim 10950 x 10950 (just under the pixel limit) with its few
 // hundred bytes of scan.
 std::string jpeg_claiming(uint32_t side) {
-  std::string j = good("flat.jpg");
+  std::string j = fmttest::good_bytes("flat.jpg");
   size_t sof = j.find("\xff\xc0");
   j[sof + 5] = static_cast<char>(side >> 8);
   j[sof + 6] = static_cast<char>(side);
@@ -45,7 +41,7 @@ std::string jpeg_claiming(uint32_t side) {
 
 // rgb.png made to claim `w` x `h`, its header's checksum made right again.
 std::string png_claiming(uint32_t w, uint32_t h) {
-  std::string p = good("rgb.png");
+  std::string p = fmttest::good_bytes("rgb.png");
   put32be(p, 16, w);
   put32be(p, 20, h);
   put32be(p, 29, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(p.data() + 12), 17)));

@@ -8,6 +8,7 @@
 
 #include "formats/libr.h"
 #include "platform/kernel/kernel.h"
+#include "tests/support/support.h"
 
 namespace fmttest {
 
@@ -41,6 +42,12 @@ class Library {
   LIBRREADGRAPHICFILE read_ = nullptr;
   LIBRREADGRAPHICPART read_part_ = nullptr;
 };
+
+// A picture of the test set in tests/data/formats/good: its path, its bytes.
+inline std::string good_path(const std::string &name) {
+  return std::string(MIROVANE_SOURCE_DIR) + "/tests/data/formats/good/" + name;
+}
+inline std::string good_bytes(const std::string &name) { return mirotest::read_file(good_path(name)); }
 
 // The block's bytes; the block is freed.
 inline std::string take_dib(HGLOBAL mem) {
