@@ -153,7 +153,7 @@ Rgb texture(int x, int y) {
 std::string layout_name(const JpegSpec &s) {
   char name[80];
   std::snprintf(name, sizeof name, "%dx%d %s %dx%d%s orientation %d", s.width, s.height,
-                s.stored == JCS_GRAYSCALE ? "grey" : "colour", s.h_samp, s.v_samp,
+                s.stored == JCS_GRAYSCALE ? "grey" : s.stored == JCS_YCCK ? "YCCK" : "colour", s.h_samp, s.v_samp,
                 s.progressive ? " progressive" : "", s.orientation);
   return name;
 }
@@ -175,6 +175,10 @@ TEST(JpegLibrary, ThePartKeptIsTheSamePartOfTheWholePicture) {
   grey.h_samp = grey.v_samp = 1;
   specs.push_back(progressive);
   specs.push_back(grey);
+  JpegSpec ink = sized(203, 157);
+  ink.stored = JCS_YCCK;
+  ink.k = [](int x, int y) { return (x * 3 + y) % 256; };
+  specs.push_back(ink);
   for (int o : {3, 6, 8}) {
     JpegSpec turned = sized(203, 157);
     turned.orientation = o;
