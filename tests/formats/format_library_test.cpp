@@ -251,3 +251,25 @@ TEST(FormatLibraries, LoadedByTheLayerTheBlockOutlivesTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part request a library does not know (another way of keeping, or a shorter
+// record) gives the whole picture; a null one too.
+TEST(FormatLibraries, AnUnknownPartRequestGivesTheWholePicture) {
+  const std::string path = data_dir("good/rgb.bmp");
+  void *handle = dlopen((std::string(MIROVANE_BINARY_DIR) + "/BMPLIB16.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr);
+  auto read_part = reinterpret_cast<LIBRREADGRAPHICPART>(dlsym(handle, LIBR_PART_ENTRY));
+  ASSERT_NE(read_part, nullptr);
+  const std::string whole = mirotest::read_file(path + ".dib");
+  const LIBRPART requests[] = {{sizeof(LIBRPART), 99, 2, 2}, {4, LIBR_KEEP_LOWERRIGHT, 2, 2}};
+  for (const LIBRPART &request : requests) {
+    SCOPED_TRACE(testing::Message() << "size " << request.wSize << ", how " << request.wHow);
+    EXPECT_EQ(fmttest::take_dib(read_part(const_cast<LPSTR>(path.c_str()), &request)), whole);
+  }
+  EXPECT_EQ(fmttest::take_dib(read_part(const_cast<LPSTR>(path.c_str()), nullptr)), whole);
+  dlclose(handle);
+}
+
+}  // namespace
