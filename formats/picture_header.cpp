@@ -4,6 +4,8 @@
 // through (JPEG and GIF decoders return a half-grey or half-empty picture).
 #include "formats/picture_header.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 namespace fmt {
@@ -382,17 +384,25 @@ bool png_header(Reader &r, PictureHeader &out) {
   // makes it read the same stale bytes forever.
   uint64_t at = 8;
   bool have_data = false;
+  bool transparent_colour = false;
   uint64_t data = 0;
   for (;;) {
     uint8_t c[8];
     if (!r.seek(at) || !r.read(c, 8)) return false;
     uint64_t length = be32(c);
     if (length > 0x7FFFFFFF || length + 4 > r.left()) return false;
+    // A critical chunk (upper-case first letter) whose checksum is wrong makes the
+    // decoder give up, which it may do only after the picture's block is made.
+    if ((c[4] & 0x20) == 0) {
+      const uint8_t *body = r.view(length + 4);
+      if (!body || crc32(crc32(0, c + 4, 4), body, static_cast<uInt>(length)) != be32(body + length)) return false;
+    }
     if (std::memcmp(c + 4, "IDAT", 4) == 0) {
       have_data = true;
       data += length;
     }
     if (std::memcmp(c + 4, "eXIf", 4) == 0) out.orientation = exif_orientation(r.view(length), length);
+    if (std::memcmp(c + 4, "tRNS", 4) == 0) transparent_colour = true;
     if (std::memcmp(c + 4, "IEND", 4) == 0) {
       if (!have_data) return false;
       break;
@@ -403,6 +413,7 @@ bool png_header(Reader &r, PictureHeader &out) {
   static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
   uint64_t channels = type <= 6 ? kChannels[type] : 0;
   if (channels == 0 || data * 1032 < hgt * ((w * depth * channels + 7) / 8)) return false;
+  out.plain_png = (type == 2 || type == 6) && depth == 8 && h[28] == 0 && !transparent_colour;
   out.width = w;
   out.height = hgt;
   return true;

@@ -40,6 +40,9 @@ struct PictureHeader {
   // turn, which leaves 5 (mirrored along the main diagonal) or 7 (along the
   // other one).
   int orientation = 1;
+  // A PNG of 8-bit RGB or RGBA rows, not interlaced, without a transparent
+  // colour: read by libpng straight into the DIB.
+  bool plain_png = false;
 };
 
 // True when the size is one the libraries decode: not empty, no side above

@@ -20,6 +20,7 @@
 #include "formats/bmp_reader.h"
 #include "formats/dib_block.h"
 #include "formats/jpeg_reader.h"
+#include "formats/png_reader.h"
 #include "platform/gdi/dibtypes.h"
 #include "platform/kernel/kernel.h"
 
@@ -432,6 +433,7 @@ HGLOBAL decode_bytes(std::vector<uint8_t> &bytes, Format own, Keep keep) {
   PictureHeader hdr;
   if (bytes.empty() || !read_picture_header(bytes.data(), bytes.size(), own, hdr)) return nullptr;
   if (hdr.format == Format::Jpg) return read_jpeg(bytes.data(), bytes.size(), hdr, keep);
+  if (hdr.plain_png && hdr.orientation == 1) return read_png(bytes.data(), bytes.size(), hdr, keep);
   if (hdr.decode_width) {
     // Only PCX gets here: the decoder reads a header that names a later last
     // column.

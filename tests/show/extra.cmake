@@ -10,5 +10,5 @@ add_library(wholelib16 MODULE ${CMAKE_CURRENT_SOURCE_DIR}/show/plain/whole_only.
   $<TARGET_OBJECTS:mirovane_format_reader>)
 set_target_properties(wholelib16 PROPERTIES PREFIX "" OUTPUT_NAME "WHOLELIB16" SUFFIX ".DLL"
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_link_libraries(wholelib16 PRIVATE mirovane_platform PkgConfig::SDL2_IMAGE PkgConfig::SDL2 PkgConfig::LIBJPEG)
+target_link_libraries(wholelib16 PRIVATE mirovane_platform PkgConfig::SDL2_IMAGE PkgConfig::SDL2 PkgConfig::LIBJPEG PkgConfig::LIBPNG ZLIB::ZLIB)
 add_dependencies(test_${dir} wholelib16)
