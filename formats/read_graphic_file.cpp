@@ -1,9 +1,10 @@
-// Reads a picture file once into memory, checks its header and decodes those same
-// bytes: JPEG through libjpeg straight into the DIB, every other format with
-// SDL_image, whose surface becomes a packed DIB: indexed pictures keep a full
-// table of 2, 16 or 256 entries at 1, 4 or 8 bits, everything else becomes 24
-// bits with any transparency composed over black. Only the part the caller keeps
-// is made into the DIB.
+// Reads a picture file once, checks its header and decodes those same bytes: a
+// plain BMP straight from the file into the DIB, JPEG through libjpeg and plain
+// PNG through libpng straight into the DIB, every other picture with SDL_image,
+// whose surface becomes a packed DIB: indexed pictures keep a full table of 2, 16
+// or 256 entries at 1, 4 or 8 bits, everything else becomes 24 bits with any
+// transparency composed over black. Pictures are turned as their orientation
+// says, and only the part the caller keeps is made into the DIB.
 #include "formats/read_graphic_file.h"
 
 #include <SDL.h>
