@@ -32,6 +32,7 @@ struct JpegSpec {
   J_COLOR_SPACE stored = JCS_YCbCr;  // JCS_YCbCr, JCS_GRAYSCALE, JCS_CMYK or JCS_YCCK
   int h_samp = 2, v_samp = 2;        // of the first component; the others are 1 x 1
   bool progressive = false;
+  int restart_rows = 0;  // a restart marker every so many MCU rows
   int quality = 90;
   int orientation = 0;  // 0: no EXIF segment
   // The colour of pixel (x, y) as stored; for CMYK and YCCK the four inks as
@@ -76,6 +77,7 @@ std::string jpeg_bytes(const JpegSpec &spec) {
   c.comp_info[0].v_samp_factor = spec.v_samp;
   for (int i = 1; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   if (spec.progressive) jpeg_simple_progression(&c);
+  c.restart_in_rows = spec.restart_rows;
   jpeg_start_compress(&c, TRUE);
   if (spec.orientation) {
     std::string app1 = exif_segment(spec.orientation);
@@ -151,10 +153,10 @@ Rgb texture(int x, int y) {
 }
 
 std::string layout_name(const JpegSpec &s) {
-  char name[80];
-  std::snprintf(name, sizeof name, "%dx%d %s %dx%d%s orientation %d", s.width, s.height,
+  char name[96];
+  std::snprintf(name, sizeof name, "%dx%d %s %dx%d%s%s orientation %d", s.width, s.height,
                 s.stored == JCS_GRAYSCALE ? "grey" : s.stored == JCS_YCCK ? "YCCK" : "colour", s.h_samp, s.v_samp,
-                s.progressive ? " progressive" : "", s.orientation);
+                s.progressive ? " progressive" : "", s.restart_rows ? " restarts" : "", s.orientation);
   return name;
 }
 
@@ -175,6 +177,9 @@ TEST(JpegLibrary, ThePartKeptIsTheSamePartOfTheWholePicture) {
   grey.h_samp = grey.v_samp = 1;
   specs.push_back(progressive);
   specs.push_back(grey);
+  JpegSpec restarts = sized(203, 157);
+  restarts.restart_rows = 1;
+  specs.push_back(restarts);
   JpegSpec ink = sized(203, 157);
   ink.stored = JCS_YCCK;
   ink.k = [](int x, int y) { return (x * 3 + y) % 256; };
