@@ -10,7 +10,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,12 +22,14 @@
 #include "formats/jpeg_reader.h"
 #include "formats/png_reader.h"
 #include "platform/gdi/dibtypes.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 
 namespace fmt {
 namespace {
 
-// No picture the libraries take comes in a larger file; a larger one is not read.
+// No picture the show can take comes in a larger file; a larger one is not
+// opened further.
 constexpr uint64_t kMaxPictureFile = 1ULL << 30;
 
 // Keeps the decoders quiet while they run. libpng and libtiff print their errors
@@ -490,15 +491,15 @@ constexpr size_t kHead = 2048;
 // those same bytes, whatever happens to the file meanwhile. A plain BMP goes from
 // the file straight into the DIB; every other file is read whole first.
 HGLOBAL read_file_once(const char *path, Format own, Keep keep) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A FIFO, a device or a directory is no picture, nor is a file past any
+  // picture's size; none of them may hold the show.
+  uint64_t size = 0;
+  int fd = plat::open_for_reading(path, kMaxPictureFile, &size);
   if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-      static_cast<uint64_t>(st.st_size) > kMaxPictureFile) {
+  if (size == 0) {
     close(fd);
     return nullptr;
   }
-  const uint64_t size = static_cast<uint64_t>(st.st_size);
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, kHead)));
   read_from(fd, 0, bytes);
   PlainBmp bmp;
