@@ -10,18 +10,11 @@
 #include <string>
 
 #include "formats/read_graphic_file.h"
+#include "fuzz/scratch.h"
 #include "platform/gdi/dibtypes.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
-
-// One file for the whole run, removed at exit.
-std::string directory, picture;
-
-void RemoveDirectory() {
-  unlink(picture.c_str());
-  rmdir(directory.c_str());
-}
 
 // The contract of a returned block: 40-byte header, 1, 4, 8 or 24 bits, the full
 // table, rows padded to four bytes, the block exactly that long, no side past
@@ -46,16 +39,7 @@ void Check(HGLOBAL mem, fmt::Keep keep) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (directory.empty()) {
-    char tmpl[] = "/dev/shm/mirovane-fuzz-XXXXXX";
-    char fallback[] = "/tmp/mirovane-fuzz-XXXXXX";
-    const char *made = mkdtemp(tmpl);
-    if (!made) made = mkdtemp(fallback);
-    if (!made) abort();
-    directory = made;
-    picture = directory + "/picture";
-    atexit(RemoveDirectory);
-  }
+  const std::string picture = fuzzing::scratch_directory({"picture"}) + "/picture";
   int fd = open(picture.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) abort();
   close(fd);
