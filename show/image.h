@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "formats/libr.h"
 #include "platform/gdi/dibtypes.h"
 #include "platform/types.h"
 #include "show/status.h"
@@ -18,11 +19,11 @@
 #define PLACE_LOWERRIGHT 5
 #define PLACE_FOLLOWING 6
 
-// The name of the entry point every format library exports.
-#define LIBR_ENTRY "LIBRReadGraphicFile"
-typedef HGLOBAL (*LIBRREADGRAPHICFILE)(LPSTR path);
 
 uint16_t GetImage(HWND hwnd, STATUS *s);
 HGLOBAL LoadImage(const char *fileName);
+// LoadImage told which part of the picture is kept: a library with the part entry
+// decodes no more than that (it may return more), any other the whole picture.
+HGLOBAL LoadImagePart(const char *fileName, const LIBRPART *part);
 void DrawImage(STATUS *s);
 void SetPaletteIndexNumbers(LPBITMAPINFOHEADER header);
