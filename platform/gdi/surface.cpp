@@ -1,7 +1,7 @@
 // Surfaces and the display: allocation, the screen, the window surfaces that the
 // window manager attaches, and the composition of windows over the screen.
 #include <algorithm>
-#include <new>
+#include <cstdlib>
 
 #include "platform/core/settings.h"
 #include "platform/gdi/internal.h"
@@ -74,7 +74,8 @@ std::shared_ptr<Surface> make_surface(Format format, int width, int height) {
   s->stride = (static_cast<size_t>(width) * s->bytes_per_pixel() + 3) & ~size_t(3);
   size_t bytes = s->stride * static_cast<size_t>(height);
   if (bytes > kMaxSurfaceBytes) return nullptr;
-  s->store.reset(new (std::nothrow) uint8_t[bytes]());
+  // calloc: fresh memory from the system comes zeroed without a pass over it.
+  s->store.reset(static_cast<uint8_t *>(std::calloc(bytes, 1)));
   if (!s->store) return nullptr;
   s->bits = s->store.get();
   return s;

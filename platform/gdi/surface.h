@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ struct Surface {
   // The bounding box of what was drawn since the presenter last took it (empty:
   // nothing, or not known when only `version` moved).
   RECT changed{0, 0, 0, 0};
-  std::unique_ptr<uint8_t[]> store;
+  struct FreeStore {
+    void operator()(uint8_t *p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, FreeStore> store;
 
   int bytes_per_pixel() const { return format == Format::Xrgb32 ? 4 : 1; }
   uint8_t *row(int y) { return bits + static_cast<size_t>(y) * stride; }
