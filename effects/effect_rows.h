@@ -5,21 +5,21 @@
 // whose effects are still to come run None's operations under their own names.
 #pragma once
 
-#define EFFECT_ROWS(ROW)          \
-  ROW(None, "Anonymous")          \
-  ROW(None, "Bounce")             \
-  ROW(None, "Chaos and Order")    \
-  ROW(None, "Horizontal Split")   \
-  ROW(None, "Interlace One")      \
-  ROW(None, "Interlace Two")      \
-  ROW(None, "Interlace Three")    \
-  ROW(None, "None")               \
-  ROW(None, "Plummet")            \
-  ROW(None, "Quadrants")          \
-  ROW(Random, "Random Effect")    \
-  ROW(None, "Raster")             \
-  ROW(None, "Sandstorm")          \
-  ROW(None, "Tile")               \
-  ROW(None, "Vertical Split")     \
-  ROW(Wleft, "Wipe in from Left") \
+#define EFFECT_ROWS(ROW)           \
+  ROW(Anonymous, "Anonymous")      \
+  ROW(None, "Bounce")              \
+  ROW(None, "Chaos and Order")     \
+  ROW(None, "Horizontal Split")    \
+  ROW(IntOne, "Interlace One")     \
+  ROW(IntTwo, "Interlace Two")     \
+  ROW(IntThree, "Interlace Three") \
+  ROW(None, "None")                \
+  ROW(None, "Plummet")             \
+  ROW(None, "Quadrants")           \
+  ROW(Random, "Random Effect")     \
+  ROW(None, "Raster")              \
+  ROW(None, "Sandstorm")           \
+  ROW(None, "Tile")                \
+  ROW(None, "Vertical Split")      \
+  ROW(Wleft, "Wipe in from Left")  \
   ROW(Wright, "Wipe in from Right")

@@ -208,23 +208,28 @@ TEST_F(EffectTest, BuiltInCueOfEachEffect) {
 
 TEST_F(EffectTest, RandomEffectForwardsToAnotherRowNeverItself) {
   open_show(24, 96, 80);
-  add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4)), kRandom, 0, PLACE_UPPERLEFT);
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
   int picked[17] = {};
   for (time_t second = 900000000; second < 900000300; ++second) {
-    plat::clock_set_virtual(second);
     // The row the generator seeded with this second picks.
     uint32_t next = static_cast<uint32_t>(second) * 1103515245u + 12345u;
     int row = static_cast<int>((next / 65536) % 32768) * 17 / 32768;
     picked[row]++;
     if (row == kRandom) row = kRandom + 1;
-    showtest::Showing s = run_showing();
     SCOPED_TRACE(testing::Message() << "second " << second << ", row " << row);
-    ASSERT_FALSE(s.given_up);
-    // The wipes are told apart by their Disappear; every other row is None's so far.
-    int appear = row == kWleft || row == kWright ? 2 : 1;
-    int disappear = row == kWleft ? 3 : row == kWright ? 2 : 1;
-    EXPECT_EQ(s.appear, appear);
-    EXPECT_EQ(s.disappear, disappear);
+    plat::clock_set_virtual(second);
+    clear_list();
+    add_picture(picture, kRandom, 0, PLACE_UPPERLEFT);
+    showtest::Showing forwarded = run_showing();
+    ASSERT_FALSE(forwarded.given_up);
+    // The picked row's own showing, at the same second, takes the same ticks.
+    plat::clock_set_virtual(second);
+    clear_list();
+    add_picture(picture, static_cast<uint16_t>(row), 0, PLACE_UPPERLEFT);
+    showtest::Showing direct = run_showing();
+    EXPECT_EQ(forwarded.appear, direct.appear);
+    EXPECT_EQ(forwarded.wait, direct.wait);
+    EXPECT_EQ(forwarded.disappear, direct.disappear);
   }
   // Seconds that draw this row itself were among them.
   EXPECT_GT(picked[kRandom], 0);
