@@ -21,6 +21,14 @@ namespace {
 
 constexpr uint16_t kAnonymous = 0, kIntOne = 4, kIntTwo = 5, kIntThree = 6, kNone = 7;
 constexpr int kLeft = 32, kTop = 32;
+// Sixteen colours that tell the pixels of a paletted picture apart.
+const std::vector<COLORREF> kColours = {RGB(200, 30, 40), RGB(20, 220, 90), RGB(10, 10, 250), RGB(250, 250, 10),
+                                        RGB(90, 0, 90),   RGB(0, 90, 90),   RGB(60, 60, 60),  RGB(250, 250, 250),
+                                        RGB(1, 2, 3),     RGB(4, 5, 6),     RGB(7, 8, 9),     RGB(10, 11, 12),
+                                        RGB(13, 14, 15),  RGB(16, 17, 18),  RGB(19, 20, 21),  RGB(22, 23, 24)};
+
+// The first 2^bits of kColours.
+std::vector<COLORREF> colours_of(int bits) { return std::vector<COLORREF>(kColours.begin(), kColours.begin() + (1 << bits)); }
 
 // The block sizes Appear shows for a picture whose smaller side is `side`.
 std::vector<int> block_sizes(int side) {
@@ -37,7 +45,7 @@ COLORREF mosaic_colour(const mirotest::Picture &p, int b, int x, int y) {
   return p.colour(j * b + half, p.height - 1 - (stored * b + half));
 }
 
-class AnonymousTest : public showtest::ShowTest {
+class AnonymousTest : public fxcheck::ShowingTest {
  protected:
   // Whether the picture's area shows the mosaic of block size b (0: the picture).
   ::testing::AssertionResult shows(const mirotest::Picture &p, int b) const {
@@ -156,25 +164,13 @@ TEST_F(AnonymousTest, SmallestPictures) {
 
 TEST_F(AnonymousTest, TwoAndSixteenColourPicturesArePromoted) {
   open_show(24, 96, 80);
-  const std::vector<COLORREF> vga = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-                                     RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
-                                     RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
-                                     RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
-  struct Case {
-    int bits;
-    std::vector<COLORREF> palette;
-  } cases[] = {{1, {RGB(200, 30, 40), RGB(20, 220, 90)}}, {4, vga}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bits << " bits");
-    const mirotest::Picture p = showtest::paletted_picture(19, 13, c.bits, c.palette);
+  for (int bits : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits");
+    const mirotest::Picture p = showtest::paletted_picture(19, 13, bits, colours_of(bits));
     add_picture(showtest::write_picture("p.bmp", p), kAnonymous, 0, PLACE_UPPERLEFT);
     tick();
     EXPECT_EQ(status.colours, 256);
-    auto *bi = static_cast<const BITMAPINFOHEADER *>(GlobalLock(status.hImage));
-    ASSERT_NE(bi, nullptr);
-    EXPECT_EQ(bi->biBitCount, 8);
-    EXPECT_EQ(bi->biClrUsed, 256u);
-    GlobalUnlock(status.hImage);
+    EXPECT_EQ(picture_depth(), 8);
     close_show();
     clear_list();
     run_checked(p);
@@ -183,14 +179,9 @@ TEST_F(AnonymousTest, TwoAndSixteenColourPicturesArePromoted) {
 
 TEST_F(AnonymousTest, UnpromotedPicturesAreSampledAtTheirOwnDepth) {
   open_show(24, 96, 96);
-  const std::vector<COLORREF> colours = {RGB(200, 30, 40), RGB(20, 220, 90), RGB(10, 10, 250), RGB(250, 250, 10),
-                                         RGB(90, 0, 90),   RGB(0, 90, 90),   RGB(60, 60, 60),  RGB(250, 250, 250),
-                                         RGB(1, 2, 3),     RGB(4, 5, 6),     RGB(7, 8, 9),     RGB(10, 11, 12),
-                                         RGB(13, 14, 15),  RGB(16, 17, 18),  RGB(19, 20, 21),  RGB(22, 23, 24)};
   for (int bits : {1, 4}) {
     SCOPED_TRACE(testing::Message() << bits << " bits");
-    const mirotest::Picture p =
-        showtest::paletted_picture(21, 17, bits, std::vector<COLORREF>(colours.begin(), colours.begin() + (1 << bits)));
+    const mirotest::Picture p = showtest::paletted_picture(21, 17, bits, colours_of(bits));
     add_picture(showtest::write_picture("p.bmp", p), kAnonymous, 0, PLACE_UPPERLEFT);
     // The promotion's block is the second-last allocation of the Setup tick
     // (the history is the last): count them once, then fail that one.
@@ -205,10 +196,7 @@ TEST_F(AnonymousTest, UnpromotedPicturesAreSampledAtTheirOwnDepth) {
     tick();
     plat::test::reset_faults();
     ASSERT_NE(currenteffect, -1);
-    auto *bi = static_cast<const BITMAPINFOHEADER *>(GlobalLock(status.hImage));
-    ASSERT_NE(bi, nullptr);
-    EXPECT_EQ(bi->biBitCount, bits);
-    GlobalUnlock(status.hImage);
+    EXPECT_EQ(picture_depth(), bits);
     for (int b : block_sizes(17)) {
       tick();
       ASSERT_TRUE(shows(p, b));
@@ -221,29 +209,12 @@ TEST_F(AnonymousTest, UnpromotedPicturesAreSampledAtTheirOwnDepth) {
 }
 
 TEST_F(AnonymousTest, IsNoneOnPalettedDisplays) {
-  struct Trace {
-    std::vector<uint64_t> frames;
-    std::vector<uint64_t> cues;
-  };
   for (int depth : {8, 4}) {
     SCOPED_TRACE(testing::Message() << depth << " bits");
     open_show(depth, 96, 80);
     const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(30, 20));
-    auto trace = [&](uint16_t row) {
-      Trace t;
-      plat::audio::clear_events();
-      PatBlt(hdc_, 0, 0, width_, height_, BLACKNESS);
-      add_picture(picture, row, 0, PLACE_UPPERLEFT | IMAGE_SOUND);
-      do {
-        tick();
-        t.frames.push_back(fxcheck::frame_hash(surface()));
-      } while (currenteffect != -1);
-      for (const auto &e : plat::audio::events()) t.cues.push_back(e.start ? e.hash : 0);
-      clear_list();
-      return t;
-    };
-    Trace none = trace(kNone);
-    Trace anonymous = trace(kAnonymous);
+    fxcheck::Trace none = trace(picture, kNone);
+    fxcheck::Trace anonymous = trace(picture, kAnonymous);
     EXPECT_EQ(anonymous.frames, none.frames);
     EXPECT_EQ(anonymous.cues, none.cues);
     ASSERT_EQ(none.cues.size(), 2u);

@@ -17,7 +17,7 @@ constexpr uint16_t kIntOne = 4, kIntThree = 6;
 constexpr int kLeft = 32, kTop = 32;
 const COLORREF kWhite = RGB(255, 255, 255);
 
-class InterlaceThreeTest : public showtest::ShowTest {
+class InterlaceThreeTest : public fxcheck::ShowingTest {
  protected:
   // The picture row window row kTop + y shows, -1 for black, -2 for anything else.
   int shown_row(int y, int width) const {
@@ -62,38 +62,18 @@ TEST_F(InterlaceThreeTest, RowsStretchOverTheirBandsOnTrueColour) {
 }
 
 TEST_F(InterlaceThreeTest, IsInterlaceOneOnPalettedDisplays) {
-  // Each tick's frame and the cue events of a whole showing.
-  struct Trace {
-    std::vector<uint64_t> frames;
-    std::vector<uint64_t> cues;
-    size_t live_after = 0;
-  };
   for (int depth : {8, 4}) {
     SCOPED_TRACE(testing::Message() << depth << " bits");
     open_show(depth, 96, 80);
     const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(11, 21));
     const size_t live_before = fxcheck::live_objects();
-    auto trace = [&](uint16_t row) {
-      Trace t;
-      plat::audio::clear_events();
-      PatBlt(hdc_, 0, 0, width_, height_, BLACKNESS);
-      add_picture(picture, row, 0, PLACE_UPPERLEFT | IMAGE_SOUND);
-      do {
-        tick();
-        t.frames.push_back(fxcheck::frame_hash(surface()));
-      } while (currenteffect != -1);
-      for (const auto &e : plat::audio::events()) t.cues.push_back(e.start ? e.hash : 0);
-      clear_list();
-      t.live_after = fxcheck::live_objects();
-      return t;
-    };
-    Trace one = trace(kIntOne);
-    Trace three = trace(kIntThree);
+    fxcheck::Trace one = trace(picture, kIntOne);
+    fxcheck::Trace three = trace(picture, kIntThree);
     EXPECT_EQ(three.frames, one.frames);
     EXPECT_EQ(three.cues, one.cues);
     ASSERT_EQ(one.cues.size(), 2u);  // the start, and Close's stop
     EXPECT_EQ(one.cues[0], fxcheck::builtin_cue_hash(105));
-    EXPECT_EQ(three.live_after, live_before);
+    EXPECT_EQ(fxcheck::live_objects(), live_before);
   }
 }
 

@@ -1,9 +1,10 @@
 // What the interlace and Anonymous tests look at around a showing: the layer's
-// live objects, the cues that started, the sample data of a built-in cue, and a
-// fingerprint of the window's pixels to compare frames tick by tick.
+// live objects, the cues that started, the sample data of a built-in cue, a
+// fingerprint of the window's pixels, and whole showings traced tick by tick.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/registry.h"
@@ -11,6 +12,9 @@
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/audio.h"
 #include "shell/scrnsave.h"
+#include "show/image.h"
+#include "show/imagelist.h"
+#include "tests/show/show_fixture.h"
 
 namespace fxcheck {
 
@@ -51,5 +55,39 @@ inline uint64_t frame_hash(const plat::gdi::Surface &s) {
   }
   return h;
 }
+
+// A whole showing as it looked: the window's fingerprint after every tick, and
+// the cue events in order (a start as its sample hash, a stop as 0).
+struct Trace {
+  std::vector<uint64_t> frames;
+  std::vector<uint64_t> cues;
+};
+
+class ShowingTest : public showtest::ShowTest {
+ protected:
+  // One showing of `picture` at the upper left with effect `row` and its cue,
+  // from a black window; the list is empty again afterwards.
+  Trace trace(const std::string &picture, uint16_t row) {
+    Trace t;
+    plat::audio::clear_events();
+    PatBlt(hdc_, 0, 0, width_, height_, BLACKNESS);
+    add_picture(picture, row, 0, PLACE_UPPERLEFT | IMAGE_SOUND);
+    do {
+      tick();
+      t.frames.push_back(frame_hash(surface()));
+    } while (currenteffect != -1);
+    for (const auto &e : plat::audio::events()) t.cues.push_back(e.start ? e.hash : 0);
+    clear_list();
+    return t;
+  }
+  // The bits per pixel of the picture being shown; 0 when it cannot be read.
+  int picture_depth() const {
+    auto *bi = static_cast<const BITMAPINFOHEADER *>(GlobalLock(status.hImage));
+    if (bi == nullptr) return 0;
+    int bits = bi->biBitCount;
+    GlobalUnlock(status.hImage);
+    return bits;
+  }
+};
 
 }  // namespace fxcheck
