@@ -349,10 +349,10 @@ void AdvanceInterlace(INTERLACESTATE *il) {
   il->rowsDone++;
 }
 
-uint16_t InterlaceAppear(STATUS *s, INTERLACESTATE *il, BOOL stretched) {
+uint16_t InterlaceAppear(STATUS *s, INTERLACESTATE *il, ROWDRAWING how) {
   MEMORYDC pic;
   if (!BeginPictureCopy(s, &il->e, &pic)) return PHASE_ABORT;
-  if (stretched) {
+  if (how == ROW_STRETCHED) {
     uint16_t band = interlacePass[il->pass].band;
     if (band > il->e.height - il->row) band = il->e.height - il->row;
     StretchBlt(s->hdc, 0, il->row, il->e.width, band, pic.hdc, 0, il->row, il->e.width, 1, SRCCOPY);

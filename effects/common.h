@@ -276,11 +276,13 @@ typedef struct tagINTERLACESTATE {
 // pass whose first row lies below a picture of fewer than 5 rows is passed over,
 // so that every step handles a row of the picture and `height` steps all of them.
 void AdvanceInterlace(INTERLACESTATE *il);
-// The row interlaces' Appear, one row a tick: picture row `row` copied into
-// place, or, `stretched`, stretched down over its pass's band (no further than
-// the picture's last row). 0 while steps remain; PHASE_DONE with the cue once
-// `height` steps are done; PHASE_ABORT when the memory DC cannot be had.
-uint16_t InterlaceAppear(STATUS *s, INTERLACESTATE *il, BOOL stretched);
+// How the row interlaces' Appear draws picture row `row`: copied into place, or
+// stretched down over its pass's band (no further than the picture's last row).
+typedef enum tagROWDRAWING { ROW_COPIED, ROW_STRETCHED } ROWDRAWING;
+// The row interlaces' Appear, one row a tick. 0 while steps remain; PHASE_DONE
+// with the cue once `height` steps are done; PHASE_ABORT when the memory DC
+// cannot be had.
+uint16_t InterlaceAppear(STATUS *s, INTERLACESTATE *il, ROWDRAWING how);
 // The row interlaces' Wait: the standard one, which on the tick it finishes
 // sets row, pass and rowsDone back to 0.
 uint16_t InterlaceWait(STATUS *s, INTERLACESTATE *il);

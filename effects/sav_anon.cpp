@@ -148,7 +148,6 @@ static uint16_t DeepSetupAnonymous(STATUS *s) {
   hHistory = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 2 * ((DWORD)blockSize + HISTORY_SPARE));
   if (hHistory != 0) lpHistory = (uint16_t *)GlobalLock(hHistory);
   if (lpHistory == 0) return PHASE_ABORT;
-  historyCount = 0;
   return PHASE_DONE;
 }
 

@@ -14,7 +14,7 @@ uint16_t SetupIntOne(STATUS *s) {
   return CommonSetup(s, &intone.e, INTONE_SOUND);
 }
 
-uint16_t AppearIntOne(STATUS *s) { return InterlaceAppear(s, &intone, FALSE); }
+uint16_t AppearIntOne(STATUS *s) { return InterlaceAppear(s, &intone, ROW_COPIED); }
 
 uint16_t WaitIntOne(STATUS *s) { return InterlaceWait(s, &intone); }
 

@@ -16,7 +16,7 @@ static uint16_t DeepSetupIntThree(STATUS *s) {
   return CommonSetup(s, &intthree.e, INTTHREE_SOUND);
 }
 
-static uint16_t DeepAppearIntThree(STATUS *s) { return InterlaceAppear(s, &intthree, TRUE); }
+static uint16_t DeepAppearIntThree(STATUS *s) { return InterlaceAppear(s, &intthree, ROW_STRETCHED); }
 
 static uint16_t DeepWaitIntThree(STATUS *s) { return InterlaceWait(s, &intthree); }
 
