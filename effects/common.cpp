@@ -10,7 +10,6 @@
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "shell/scrnsave.h"
-#include "show/image.h"
 #include "show/imagelist.h"
 
 uint16_t SetupPictureBitmap(STATUS *s, EFFECTSTATE *e) {

@@ -282,7 +282,7 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int xSrc, int y
   RECT inside{static_cast<int>(std::max<long long>(x0, 0)), static_cast<int>(std::max<long long>(top, 0)),
               static_cast<int>(std::min<long long>(x0 + aw, l.width)),
               static_cast<int>(std::min<long long>(top + ah, l.height))};
-  if (inside.left >= inside.right || inside.top >= inside.bottom) return lines;
+  if (empty_rect(inside)) return lines;
   if (rop.is_copy() && width > 0 && height > 0 && widthSrc > 0 && heightSrc > 0) {
     // The plain enlargement, Anonymous's every tick, goes without the decoded copy.
     auto clamped = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -45,13 +46,14 @@ class ToolkitTest : public showtest::ShowTest {
     SetWindowOrg(hdc_, -kOrigin, -kOrigin);
     saved_ = true;
   }
-  // The pixel at picture coordinates (x, y).
-  COLORREF px(int x, int y) const { return at(kOrigin + x, kOrigin + y); }
-  std::vector<COLORREF> snapshot() const {
-    std::vector<COLORREF> out;
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) out.push_back(at(x, y));
-    return out;
+  // The w x h part of the window from picture coordinates (x, y), and the
+  // same part as it should look, colour(x, y) in picture coordinates.
+  mirotest::Frame area(int x, int y, int w, int h) const {
+    return mirotest::part(frame(), kOrigin + x, kOrigin + y, w, h);
+  }
+  static mirotest::Frame expected(int x0, int y0, int w, int h,
+                                  const std::function<COLORREF(int, int)> &colour) {
+    return mirotest::make_frame(w, h, [&](int x, int y) { return colour(x0 + x, y0 + y); });
   }
   void blacken() {
     RestoreDC(hdc_, -1);
@@ -73,13 +75,12 @@ TEST_F(ToolkitTest, RowSlidesBringTheHalvesInFromTheirEdges) {
     SlideInFromTop(hdc_, &pic_, h, half, half, k);
     // After k + 1 steps the left half shows picture rows 0..k in its bottom
     // rows, the right half the last k + 1 picture rows in its top rows.
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        COLORREF want = 0;
-        if (x < half && y >= h - 1 - k) want = picture_colour(x, y - (h - 1 - k));
-        if (x >= half && y <= k) want = picture_colour(x, h - 1 - k + y);
-        ASSERT_EQ(px(x, y), want) << "step " << k << " at " << x << "," << y;
-      }
+    auto want = [&](int x, int y) {
+      if (x < half && y >= h - 1 - k) return picture_colour(x, y - (h - 1 - k));
+      if (x >= half && y <= k) return picture_colour(x, h - 1 - k + y);
+      return RGB(0, 0, 0);
+    };
+    ASSERT_TRUE(mirotest::SameFrame(area(0, 0, w, h), expected(0, 0, w, h, want))) << "step " << k;
   }
 }
 
@@ -94,14 +95,13 @@ TEST_F(ToolkitTest, RowSlidesOutLeaveTheirBlackBandsBehind) {
   // The left half moved one row down and rows -1..1 turned black; the right
   // half moved one row up and rows h - 1 and h turned black over its columns
   // and the odd last one.
-  for (int y = -1; y <= h; ++y)
-    for (int x = 0; x < w; ++x) {
-      COLORREF want = 0;
-      if (x < half && y >= 2) want = picture_colour(x, y - 1);
-      if (x >= half && x < 2 * half && y >= 0 && y < h - 1) want = picture_colour(x, y + 1);
-      if (x == 2 * half && y < h - 1 && y >= 0) want = picture_colour(x, y);
-      ASSERT_EQ(px(x, y), want) << x << "," << y;
-    }
+  auto want = [&](int x, int y) {
+    if (x < half && y >= 2) return picture_colour(x, y - 1);
+    if (x >= half && x < 2 * half && y >= 0 && y < h - 1) return picture_colour(x, y + 1);
+    if (x == 2 * half && y < h - 1 && y >= 0) return picture_colour(x, y);
+    return RGB(0, 0, 0);
+  };
+  ASSERT_TRUE(mirotest::SameFrame(area(0, -1, w, h + 2), expected(0, -1, w, h + 2, want)));
   // Sliding on to the end leaves nothing of the picture, in the rectangle or
   // in the row below it.
   for (uint16_t p = 1; p < h; ++p) {
@@ -109,8 +109,8 @@ TEST_F(ToolkitTest, RowSlidesOutLeaveTheirBlackBandsBehind) {
     SlideOutToTop(hdc_, h, half, half, w - half, p);
   }
   EndBlackOut(hdc_, &b);
-  for (int y = -1; y <= h; ++y)
-    for (int x = 0; x < w; ++x) ASSERT_EQ(px(x, y), 0u) << x << "," << y;
+  EXPECT_TRUE(mirotest::SameFrame(area(0, -1, w, h + 2),
+                                  expected(0, -1, w, h + 2, [](int, int) { return RGB(0, 0, 0); })));
 }
 
 TEST_F(ToolkitTest, SlideOfSeveralColumnsDrawsWhatAsManyOneColumnSlidesDraw) {
@@ -133,10 +133,10 @@ TEST_F(ToolkitTest, SlideOfSeveralColumnsDrawsWhatAsManyOneColumnSlidesDraw) {
       SCOPED_TRACE(testing::Message() << columns << " columns a step");
       for (uint16_t p = 0; p + columns <= w; p += columns) {
         one_by_one(p + columns);
-        std::vector<COLORREF> want = snapshot();
+        mirotest::Frame want = frame();
         one_by_one(p);
         slide(p, columns);
-        ASSERT_EQ(snapshot(), want) << "at position " << p;
+        ASSERT_TRUE(mirotest::SameFrame(frame(), want)) << "at position " << p;
       }
     }
   }
@@ -155,15 +155,14 @@ TEST_F(ToolkitTest, TwoColumnSlidesOutMoveTwoAndBlackenTheirBands) {
   SlideOutToLeft(hdc_, w, 0, 1, 1, p, 2);
   SlideOutToRight(hdc_, w, 1, 1, 1, p, 2);
   EndBlackOut(hdc_, &b);
-  for (int x = -1; x <= w + 1; ++x) {
-    COLORREF top = x >= 0 && x < w - p ? picture_colour(x + 2, 0) : 0;
-    if (x >= w - p + 2 && x < w) top = picture_colour(x, 0);
-    EXPECT_EQ(px(x, 0), top) << "row 0, column " << x;
-    COLORREF bottom = 0;
-    if (x >= 0 && x < p - 2) bottom = picture_colour(x, 1);
-    if (x > p + 2 && x < w + 2) bottom = picture_colour(x - 2, 1);
-    EXPECT_EQ(px(x, 1), bottom) << "row 1, column " << x;
-  }
+  auto want = [&](int x, int y) {
+    if (y == 0 && x >= 0 && x < w - p) return picture_colour(x + 2, 0);
+    if (y == 0 && x >= w - p + 2 && x < w) return picture_colour(x, 0);
+    if (y == 1 && x >= 0 && x < p - 2) return picture_colour(x, 1);
+    if (y == 1 && x > p + 2 && x < w + 2) return picture_colour(x - 2, 1);
+    return RGB(0, 0, 0);
+  };
+  EXPECT_TRUE(mirotest::SameFrame(area(-1, 0, w + 3, 2), expected(-1, 0, w + 3, 2, want)));
 }
 
 TEST_F(ToolkitTest, BlackRectFillsExactlyItsPixelsAndNothingWhenEmpty) {
@@ -178,11 +177,11 @@ TEST_F(ToolkitTest, BlackRectFillsExactlyItsPixelsAndNothingWhenEmpty) {
     BeginBlackOut(hdc_, &b);
     BlackRect(hdc_, c.x0, c.y0, c.x1, c.y1);
     EndBlackOut(hdc_, &b);
-    for (int y = 0; y < 6; ++y)
-      for (int x = 0; x < 6; ++x) {
-        bool black = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
-        ASSERT_EQ(px(x, y), black ? 0u : picture_colour(x, y)) << x << "," << y;
-      }
+    auto want = [&](int x, int y) {
+      bool black = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+      return black ? RGB(0, 0, 0) : picture_colour(x, y);
+    };
+    ASSERT_TRUE(mirotest::SameFrame(area(0, 0, 6, 6), expected(0, 0, 6, 6, want)));
   }
 }
 
@@ -378,11 +377,11 @@ TEST_F(ToolkitTest, InterlaceDisappearBlacksRowsInPassOrderThenWaitRestarts) {
   for (int k = 0; k < h; ++k) {
     EXPECT_EQ(InterlaceDisappear(&status, &il), k == h - 1 ? PHASE_DONE : 0) << "step " << k;
     black.insert(order[k]);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x <= w; ++x) {
-        COLORREF shown = x < w ? picture_colour(x, y) : RGB(255, 255, 255);
-        ASSERT_EQ(px(x, y), black.count(y) ? 0u : shown) << "step " << k << " at " << x << "," << y;
-      }
+    auto want = [&](int x, int y) {
+      if (black.count(y)) return RGB(0, 0, 0);
+      return x < w ? picture_colour(x, y) : RGB(255, 255, 255);
+    };
+    ASSERT_TRUE(mirotest::SameFrame(area(0, 0, w + 1, h), expected(0, 0, w + 1, h, want))) << "step " << k;
   }
   status.seconds = 1;
   EXPECT_EQ(InterlaceWait(&status, &il), 0);
