@@ -209,7 +209,17 @@ void stretch_rows_decoded(Dc &dc, const RECT &d, RowDecoder &decoder, const DibL
       int i = 0;
       for (int k = 0; k < hi - lo; ++k) {
         const P v = decoded[k];
-        for (const int end = run_end[k]; i < end; ++i) out[i] = v;
+        const int end = run_end[k];
+        // Runs are short when the picture is enlarged by little: unrolled.
+        switch (end - i) {
+          case 4: out[i + 3] = v; [[fallthrough]];
+          case 3: out[i + 2] = v; [[fallthrough]];
+          case 2: out[i + 1] = v; [[fallthrough]];
+          case 1: out[i] = v; [[fallthrough]];
+          case 0: break;
+          default: std::fill(out + i, out + end, v);
+        }
+        i = end;
       }
     }
     previous_sy = sy;
