@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds Mirovane and shows the demo pictures in
-# demo/: full screen on the display when there is one (any key, click or mouse
-# move ends it), otherwise as the frames of a headless run through the whole
-# list, every effect once.
+# Installs the dependencies, builds the program and its format libraries (no
+# tests, no benchmarks) in build-demo/, and shows the demo pictures in demo/:
+# full screen on the display when there is one (any key, click or mouse move
+# ends it), otherwise as the frames of a headless run through the whole list,
+# every effect once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+build="$root/build-demo"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROVANE_TESTS=OFF -DMIROVANE_BENCH=OFF
+cmake --build "$build" -j "$(nproc)"
 
 # The demo's own configuration directory, with a list naming the pictures by
 # their full paths: five formats and depths, every one of the seventeen effects
 # once, every placement.
-home="$root/build/demo-home"
+home="$build/demo-home"
 mkdir -p "$home"
 pictures="$root/demo"
 {
@@ -38,11 +40,11 @@ pictures="$root/demo"
 } > "$home/MIROVANE.INI"
 
 if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
-  exec ./build/mirovane --windows-dir "$home" /s
+  exec "$build/mirovane" --windows-dir "$home" /s
 fi
 
-frames="$root/build/demo-frames"
+frames="$build/demo-frames"
 rm -rf "$frames"
-./build/mirovane --headless --windows-dir "$home" --run-ms 240000 --frames "$frames:250" /s
+"$build/mirovane" --headless --windows-dir "$home" --run-ms 240000 --frames "$frames:250" /s
 echo "No display: the first four minutes of the show, the whole list, are in $frames"
 echo "($(ls "$frames" | wc -l) frames of 640 x 480, one every 250 ms, named by their time in ms)."
