@@ -261,7 +261,7 @@ uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT t
 
 void SeedRandom(void) { win16::srand((unsigned)win16::time(0)); }
 
-uint16_t RandomBelow(uint16_t n) { return (uint16_t)((int32_t)win16::rand() * n / 32768); }
+uint32_t RandomBelow(uint32_t n) { return (uint32_t)((int64_t)win16::rand() * n / 32768); }
 
 uint32_t RandomBelowLarge(uint32_t n) {
   int32_t a = (int32_t)win16::rand() * 32767 / 32768;
@@ -275,7 +275,11 @@ BOOL FillWorkList(WORKLIST *w, uint16_t columns, uint16_t rows, uint16_t stepX, 
   uint32_t count = (uint32_t)columns * rows;
   // An empty grid still gets a block of one entry: a held list is how the
   // effects tell that the list was made.
-  w->hBlock = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (count != 0 ? count : 1) * (DWORD)sizeof(WORKITEM));
+  uint64_t bytes = (uint64_t)(count != 0 ? count : 1) * sizeof(WORKITEM);
+  // Beyond what a block's size can say the request would wrap round to a small
+  // block; what the layer cannot give it refuses itself.
+  if (bytes > 0xFFFFFFFFu) return FALSE;
+  w->hBlock = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (DWORD)bytes);
   if (w->hBlock == 0) return FALSE;
   w->lpItems = (WORKITEM *)GlobalLock(w->hBlock);
   if (w->lpItems == 0) {
@@ -321,6 +325,79 @@ void FreeWorkList(WORKLIST *w) {
   w->hBlock = 0;
   w->lpItems = 0;
   w->remaining = 0;
+}
+
+BOOL FillPieceList(PIECESTATE *p, const PIECEKIND *k) {
+  uint16_t columns = (uint16_t)(p->e.width / k->pieceWidth);
+  if (!k->wholeOnly && p->e.width % k->pieceWidth != 0) columns++;
+  uint16_t rows = 1;
+  if (k->pieceHeight != 0) rows = (uint16_t)((p->e.height + k->pieceHeight - 1) / k->pieceHeight);
+  return FillWorkList(&p->list, columns, rows, k->pieceWidth, k->pieceHeight);
+}
+
+WORKITEM TakeRandomPiece(PIECESTATE *p, const PIECEKIND *k) {
+  uint32_t n = p->list.remaining;
+  return TakeWorkItem(&p->list, k->twoDraws ? RandomBelowLarge(n) : RandomBelow(n));
+}
+
+uint16_t SetupPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k) {
+  p->e.hBitmap = 0;
+  p->e.hSound = 0;
+  p->e.lpSound = 0;
+  if (SetupPictureBitmap(s, &p->e) != PHASE_DONE) return PHASE_ABORT;
+  if (!FillPieceList(p, k)) return PHASE_ABORT;
+  SeedRandom();
+  LoadCue(s, &p->e, k->soundId);
+  return PHASE_DONE;
+}
+
+uint16_t AppearPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k) {
+  if (k->closingTick && p->list.remaining == 0) return CompleteAppear(&p->e, &p->list);
+  MEMORYDC pic;
+  if (!BeginPictureCopy(s, &p->e, &pic)) return PHASE_ABORT;
+  for (uint32_t stop = WorkStopMark(&p->list, k->budget); p->list.remaining > stop;) {
+    WORKITEM piece = TakeRandomPiece(p, k);
+    // Pieces in the last column or row are cut off by the picture's edge.
+    int w = p->e.width - piece.x < k->pieceWidth ? p->e.width - piece.x : k->pieceWidth;
+    int h = p->e.height - piece.y < k->pieceHeight ? p->e.height - piece.y : k->pieceHeight;
+    CopyPicture(s, &pic, piece.x, piece.y, w, h);
+  }
+  EndPictureCopy(s, &pic);
+  if (k->closingTick || p->list.remaining != 0) return 0;
+  return CompleteAppear(&p->e, &p->list);
+}
+
+uint16_t BeginDisappearPieces(PIECESTATE *p, const PIECEKIND *k) {
+  if (p->list.hBlock == 0) {
+    if (!FillPieceList(p, k)) return PHASE_ABORT;
+    if (k->reseedOnDisappear) SeedRandom();
+  }
+  if (k->closingTick && p->list.remaining == 0) {
+    FreeWorkList(&p->list);
+    return PHASE_DONE;
+  }
+  return 0;
+}
+
+uint16_t DisappearPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k) {
+  uint16_t r = BeginDisappearPieces(p, k);
+  if (r != 0) return r;
+  BLACKOUT b;
+  BeginBlackOutDrawing(s, &b);
+  for (uint32_t stop = WorkStopMark(&p->list, k->budget); p->list.remaining > stop;) {
+    WORKITEM piece = TakeRandomPiece(p, k);
+    if (k->pieceWidth == 1 && k->pieceHeight == 1) SetPixel(s->hdc, piece.x, piece.y, RGB(0, 0, 0));
+    else BlackRect(s->hdc, piece.x, piece.y, piece.x + k->pieceWidth - 1, piece.y + k->pieceHeight - 1);
+  }
+  EndBlackOutDrawing(s, &b);
+  if (k->closingTick || p->list.remaining != 0) return 0;
+  return PHASE_DONE;
+}
+
+uint16_t ClosePieces(STATUS *s, PIECESTATE *p) {
+  CommonClose(s, &p->e);
+  FreeWorkList(&p->list);
+  return PHASE_DONE;
 }
 
 uint16_t ByDisplayDepth(STATUS *s, EFFECTPROC deep, EFFECTPROC shallow) {

@@ -7,19 +7,19 @@
 
 #define EFFECT_ROWS(ROW)           \
   ROW(Anonymous, "Anonymous")      \
-  ROW(None, "Bounce")              \
+  ROW(Bounce, "Bounce")            \
   ROW(None, "Chaos and Order")     \
   ROW(None, "Horizontal Split")    \
   ROW(IntOne, "Interlace One")     \
   ROW(IntTwo, "Interlace Two")     \
   ROW(IntThree, "Interlace Three") \
   ROW(None, "None")                \
-  ROW(None, "Plummet")             \
+  ROW(Plummet, "Plummet")          \
   ROW(None, "Quadrants")           \
   ROW(Random, "Random Effect")     \
   ROW(None, "Raster")              \
-  ROW(None, "Sandstorm")           \
-  ROW(None, "Tile")                \
+  ROW(Sandblast, "Sandstorm")      \
+  ROW(Tile, "Tile")                \
   ROW(None, "Vertical Split")      \
   ROW(Wleft, "Wipe in from Left")  \
   ROW(Wright, "Wipe in from Right")
