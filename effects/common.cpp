@@ -9,6 +9,7 @@
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
+#include "platform/user/user.h"
 #include "shell/scrnsave.h"
 #include "show/imagelist.h"
 
@@ -204,6 +205,24 @@ void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, ui
   BlackRect(hdc, position - columns, y, position + 2 * (columns - 1), y + blackRows - 1);
 }
 
+void SlideOutToLeftSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                         uint16_t steps) {
+  BitBlt(hdc, 0, y, width - position - steps + 1, rows, hdc, steps, y, SRCCOPY);
+  BlackRect(hdc, width - position - steps + 1, y, width - position, y + blackRows - 1);
+}
+
+void SlideOutToRightSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                          uint16_t steps) {
+  BitBlt(hdc, position + steps, y, width - position - steps + 1, rows, hdc, position, y, SRCCOPY);
+  BlackRect(hdc, position - 1, y, position + steps - 1, y + blackRows - 1);
+}
+
+BOOL ColumnsOnWindow(STATUS *s, int first, int last) {
+  RECT client;
+  GetClientRect(s->hwnd, &client);
+  return s->left + first >= client.left && s->left + last < client.right;
+}
+
 void SlideInFromBottom(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns, uint16_t position) {
   BitBlt(hdc, x, height - position - 1, columns, position, hdc, x, height - position, SRCCOPY);
   BitBlt(hdc, x, height - 1, columns, 1, pic->hdc, x, position, SRCCOPY);
@@ -224,13 +243,23 @@ void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumn
   BlackRect(hdc, x, height - position - 1, x + blackColumns - 1, height - position);
 }
 
+// The one-column steps of a wipe tick from `position`: WIPE_STEPS, or the
+// columns left.
+static uint16_t WipeSteps(EFFECTSTATE *e, uint16_t position) {
+  if (position >= e->width) return 0;
+  return e->width - position < WIPE_STEPS ? (uint16_t)(e->width - position) : (uint16_t)WIPE_STEPS;
+}
+
 uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from) {
   MEMORYDC pic;
   if (!BeginPictureCopy(s, e, &pic)) return PHASE_ABORT;
-  for (int step = 0; step < WIPE_STEPS && *position < e->width; step++) {
-    if (from == FROM_LEFT) SlideInFromLeft(s->hdc, &pic, e->width, 0, e->height, *position, 1);
-    else SlideInFromRight(s->hdc, &pic, e->width, 0, e->height, *position, 1);
-    (*position)++;
+  uint16_t steps = WipeSteps(e, *position);
+  // The slides in move columns of the picture's rectangle only.
+  uint16_t columns = ColumnsOnWindow(s, 0, e->width - 1) ? steps : 1;
+  for (uint16_t done = 0; done < steps; done += columns) {
+    if (from == FROM_LEFT) SlideInFromLeft(s->hdc, &pic, e->width, 0, e->height, *position, columns);
+    else SlideInFromRight(s->hdc, &pic, e->width, 0, e->height, *position, columns);
+    *position += columns;
   }
   // The last step or two would only shift the picture into place: it is drawn
   // whole instead.
@@ -240,10 +269,13 @@ uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from)
 uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT to) {
   BLACKOUT b;
   BeginBlackOutDrawing(s, &b);
-  for (int step = 0; step < WIPE_STEPS && *position < e->width; step++) {
-    if (to == TO_RIGHT) SlideOutToRight(s->hdc, e->width, 0, e->height, e->height, *position, 1);
-    else SlideOutToLeft(s->hdc, e->width, 0, e->height, e->height, *position, 1);
-    (*position)++;
+  uint16_t steps = WipeSteps(e, *position);
+  // Out to the left the first step reads the column just right of the picture.
+  uint16_t columns = ColumnsOnWindow(s, 0, to == TO_RIGHT ? e->width - 1 : e->width) ? steps : 1;
+  for (uint16_t done = 0; done < steps; done += columns) {
+    if (to == TO_RIGHT) SlideOutToRightSteps(s->hdc, e->width, 0, e->height, e->height, *position, columns);
+    else SlideOutToLeftSteps(s->hdc, e->width, 0, e->height, e->height, *position, columns);
+    *position += columns;
   }
   // Out to the left the last column is left over one step early; out to the
   // right the picture's last column ends just outside it. Either is blacked.

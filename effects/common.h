@@ -150,6 +150,26 @@ void SlideOutToLeft(HDC hdc, uint16_t width, int y, int rows, int blackRows, uin
 void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                      uint16_t columns);
 
+// Out through the left or the right by `steps` one-column slides at once: draws
+// what SlideOutToLeft or SlideOutToRight of one column at position, position + 1,
+// ..., position + steps - 1 draw (position + steps at most width), as long as
+// every column those read lies on the window (ColumnsOnWindow).
+// To the left: the width - position - steps + 1 columns from `steps` move to 0;
+// columns width - position - steps + 1 .. width - position turn black.
+void SlideOutToLeftSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                         uint16_t steps);
+// To the right: the width - position - steps + 1 columns from `position` move
+// `steps` right (the last lands in column width); columns position - 1 ..
+// position + steps - 1 turn black.
+void SlideOutToRightSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                          uint16_t steps);
+// Whether the picture's columns first .. last (picture coordinates; they may lie
+// beside the picture) are all on the window. A copy from a column off the window
+// leaves its destination as it was, so a tick's one-column slides leave the same
+// pixels as one slide of all their columns only when every column they read or
+// move through is there.
+BOOL ColumnsOnWindow(STATUS *s, int first, int last);
+
 // Row slides, one row a step, on the band of `columns` pixel columns from `x`
 // (the halves of a vertical split). `position` rows have been moved.
 // In from the bottom: the shown rows move one up, picture row `position`
@@ -169,7 +189,9 @@ void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumn
 
 // The two wipes, which mirror each other: up to WIPE_STEPS one-column slides per
 // tick over the whole picture, each wipe passing its own state. In from the left
-// or the right; out through the right or the left.
+// or the right; out through the right or the left. A tick draws its steps as one
+// slide of as many columns where that leaves the same pixels (ColumnsOnWindow),
+// else one column at a time.
 #define WIPE_STEPS 6
 uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from);
 uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT to);
