@@ -141,3 +141,27 @@ void BM_StretchDIBits(benchmark::State &state) {
 BENCHMARK(BM_StretchDIBits)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A 24-bit DIB of the screen's size divided by the block size state.range(0),
+// enlarged over the whole screen: Anonymous's mosaic of a full-screen photograph,
+// from the coarse ones to block size 1, which is a plain copy.
+void BM_StretchDIBits24(benchmark::State &state) {
+  Screen screen;
+  const int b = static_cast<int>(state.range(0));
+  const int w = kW / b, h = kH / b, stride = (w * 3 + 3) & ~3;
+  std::vector<uint8_t> dib(40 + static_cast<size_t>(stride) * h);
+  BITMAPINFOHEADER bi{40, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(dib.data(), &bi, 40);
+  for (size_t i = 40; i < dib.size(); ++i) dib[i] = static_cast<uint8_t>(i * 37);
+  const auto *info = reinterpret_cast<const BITMAPINFO *>(dib.data());
+  for (auto _ : state) {
+    StretchDIBits(screen.dc, 0, 0, kW, kH, 0, 0, w, h, dib.data() + 40, info, DIB_RGB_COLORS, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+}
+BENCHMARK(BM_StretchDIBits24)->Arg(1)->Arg(2)->Arg(3)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -205,9 +205,8 @@ int main(int argc, char **argv) {
   const double picture_copy_us = memcpy_us(static_cast<size_t>(pictureWidth) * pictureHeight * 4);
   std::vector<Result> results;
   for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
-    // Rows still running None's operations are None; Random Effect runs the others.
-    bool own = effect[row].Setup != SetupNone || strcmp(effect[row].name, "None") == 0;
-    if (!own || strcmp(effect[row].name, "Random Effect") == 0) continue;
+    // Random Effect only runs the other rows.
+    if (strcmp(effect[row].name, "Random Effect") == 0) continue;
     results.push_back(run_effect(hwnd, hdc, row, picture));
   }
 

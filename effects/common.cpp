@@ -487,9 +487,30 @@ void NextInterlaceRow(uint16_t *row, uint16_t *pass, uint16_t height) {
   *row = interlacePass[*pass].firstRow;
 }
 
+// From this height on, every pass starts inside the picture.
+#define INTERLACE_FULL_HEIGHT 5
+
 void AdvanceInterlace(INTERLACESTATE *il) {
   NextInterlaceRow(&il->row, &il->pass, il->e.height);
+  while (il->row >= il->e.height && il->pass < INTERLACE_PASSES - 1)
+    NextInterlaceRow(&il->row, &il->pass, il->e.height);
   il->rowsDone++;
+}
+
+uint16_t InterlaceAppear(STATUS *s, INTERLACESTATE *il, ROWDRAWING how) {
+  MEMORYDC pic;
+  if (!BeginPictureCopy(s, &il->e, &pic)) return PHASE_ABORT;
+  if (how == ROW_STRETCHED) {
+    uint16_t band = interlacePass[il->pass].band;
+    if (band > il->e.height - il->row) band = il->e.height - il->row;
+    StretchBlt(s->hdc, 0, il->row, il->e.width, band, pic.hdc, 0, il->row, il->e.width, 1, SRCCOPY);
+  } else {
+    CopyPicture(s, &pic, 0, il->row, il->e.width, 1);
+  }
+  AdvanceInterlace(il);
+  EndPictureCopy(s, &pic);
+  if (il->rowsDone < il->e.height) return 0;
+  return CompleteAppear(&il->e, 0);
 }
 
 uint16_t InterlaceWait(STATUS *s, INTERLACESTATE *il) {
@@ -503,7 +524,7 @@ uint16_t InterlaceWait(STATUS *s, INTERLACESTATE *il) {
 uint16_t InterlaceDisappear(STATUS *s, INTERLACESTATE *il) {
   BLACKOUT b;
   BeginBlackOutDrawing(s, &b);
-  BlackRect(s->hdc, 0, il->row, il->e.width, il->row);
+  BlackRect(s->hdc, 0, il->row, il->e.height < INTERLACE_FULL_HEIGHT ? il->e.width - 1 : il->e.width, il->row);
   AdvanceInterlace(il);
   EndBlackOutDrawing(s, &b);
   return il->rowsDone >= il->e.height ? PHASE_DONE : 0;

@@ -376,12 +376,22 @@ typedef struct tagINTERLACESTATE {
   uint16_t pass;
   uint16_t rowsDone;
 } INTERLACESTATE;
-// One step done: the next row (NextInterlaceRow) and one more step counted.
+// One step done: the next row (NextInterlaceRow) and one more step counted. A
+// pass whose first row lies below a picture of fewer than 5 rows is passed over,
+// so that every step handles a row of the picture and `height` steps all of them.
 void AdvanceInterlace(INTERLACESTATE *il);
+// How the row interlaces' Appear draws picture row `row`: copied into place, or
+// stretched down over its pass's band (no further than the picture's last row).
+typedef enum tagROWDRAWING { ROW_COPIED, ROW_STRETCHED } ROWDRAWING;
+// The row interlaces' Appear, one row a tick. 0 while steps remain; PHASE_DONE
+// with the cue once `height` steps are done; PHASE_ABORT when the memory DC
+// cannot be had.
+uint16_t InterlaceAppear(STATUS *s, INTERLACESTATE *il, ROWDRAWING how);
 // The row interlaces' Wait: the standard one, which on the tick it finishes
 // sets row, pass and rowsDone back to 0.
 uint16_t InterlaceWait(STATUS *s, INTERLACESTATE *il);
 // The row interlaces' Disappear, one row a tick in the same order: row `row`
-// black from column 0 to column width (one beyond the picture). PHASE_DONE
-// once `height` steps are done.
+// black from column 0 to column width (one beyond the picture, black already;
+// a picture of fewer than 5 rows keeps to its own columns). PHASE_DONE once
+// `height` steps are done.
 uint16_t InterlaceDisappear(STATUS *s, INTERLACESTATE *il);

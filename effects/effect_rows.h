@@ -1,18 +1,17 @@
 // The rows of the effect table in their fixed order (a picture's effect is stored
 // as its row number): EFFECT_ROWS(ROW) expands ROW(Suffix, "name") once per row,
 // whose operations are SetupSuffix, AppearSuffix, WaitSuffix, DisappearSuffix and
-// CloseSuffix. A new effect is its file plus its suffix in its row here; rows
-// whose effects are still to come run None's operations under their own names.
+// CloseSuffix. Every row runs an effect of its own.
 #pragma once
 
 #define EFFECT_ROWS(ROW)           \
-  ROW(None, "Anonymous")           \
+  ROW(Anonymous, "Anonymous")      \
   ROW(Bounce, "Bounce")            \
   ROW(Scramble, "Chaos and Order") \
   ROW(Hsplit, "Horizontal Split")  \
-  ROW(None, "Interlace One")       \
-  ROW(None, "Interlace Two")       \
-  ROW(None, "Interlace Three")     \
+  ROW(IntOne, "Interlace One")     \
+  ROW(IntTwo, "Interlace Two")     \
+  ROW(IntThree, "Interlace Three") \
   ROW(None, "None")                \
   ROW(Plummet, "Plummet")          \
   ROW(Fourway, "Quadrants")        \

@@ -35,9 +35,17 @@ template <typename P>
 void fill_rows(Surface &dst, const RECT &r, const Rop &rop) {
   if (!rop.uses_dst) {
     P v = static_cast<P>(rop.apply(0, 0));
+    // A value of one repeated byte (black above all) is a memset, which writes
+    // large areas without reading them into the cache first.
+    const uint8_t byte = static_cast<uint8_t>(v);
+    bool bytewise = true;
+    for (size_t i = 1; i < sizeof(P); ++i) bytewise = bytewise && static_cast<uint8_t>(v >> (8 * i)) == byte;
     for (int y = r.top; y < r.bottom; ++y) {
       P *d = row_of<P>(dst, y);
-      std::fill(d + r.left, d + r.right, v);
+      if (bytewise)
+        std::memset(d + r.left, byte, static_cast<size_t>(r.right - r.left) * sizeof(P));
+      else
+        std::fill(d + r.left, d + r.right, v);
     }
     return;
   }

@@ -3,6 +3,7 @@
 // (DIB_RGB_COLORS) or 16-bit indices into the DC's selected palette
 // (DIB_PAL_COLORS); 24-bit pixels are colours of their own.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/core/registry.h"
@@ -62,53 +63,168 @@ class ColourCache {
   uint32_t values_[kSlots] = {};
 };
 
+// Turns the pixels of a DIB's rows into device pixels of one format, colours
+// mapped through `palette` (the DC's).
+class RowDecoder {
+ public:
+  RowDecoder(const DibLayout &l, const BITMAPINFO &info, const void *bits, UINT usage, Format format,
+             GdiObj &palette)
+      : l_(l), pixels_(static_cast<const uint8_t *>(bits)), format_(format), cache_(format, palette) {
+    if (l.bits > 8) return;
+    const uint8_t *table = reinterpret_cast<const uint8_t *>(&info) + info.bmiHeader.biSize;
+    const uint32_t black = nearest_pixel(format, 0);
+    for (int i = 0; i < 256; ++i) lut_[i] = black;
+    for (int i = 0; i < l.colours; ++i) {
+      if (usage == DIB_PAL_COLORS) {
+        WORD index;
+        std::memcpy(&index, table + 2 * i, 2);
+        lut_[i] = palette_pixel(palette, index, format);
+      } else {
+        RGBQUAD q;
+        std::memcpy(&q, table + 4 * i, 4);
+        lut_[i] = palette_nearest_pixel(palette, RGB(q.rgbRed, q.rgbGreen, q.rgbBlue), format);
+      }
+    }
+  }
+
+  // Pixels x0 .. x1 - 1 of row y (top-down, inside the DIB) into out[0 ..].
+  template <typename P>
+  void row(int y, int x0, int x1, P *out) {
+    const int stored = l_.bottom_up ? l_.height - 1 - y : y;
+    const uint8_t *in = pixels_ + static_cast<size_t>(stored) * l_.stride;
+    switch (l_.bits) {
+      case 1:
+        for (int x = x0; x < x1; ++x) out[x - x0] = static_cast<P>(lut_[(in[x >> 3] >> (7 - (x & 7))) & 1]);
+        break;
+      case 4:
+        for (int x = x0; x < x1; ++x) out[x - x0] = static_cast<P>(lut_[(x & 1) ? (in[x >> 1] & 0x0F) : (in[x >> 1] >> 4)]);
+        break;
+      case 8:
+        for (int x = x0; x < x1; ++x) out[x - x0] = static_cast<P>(lut_[in[x]]);
+        break;
+      default:
+        // On a true-colour surface the colour is the pixel; the others search.
+        if (format_ == Format::Xrgb32) {
+          // Four bytes a load, the fourth masked off; the last pixel of the run
+          // alone, whose fourth byte may lie beyond the row.
+          int x = x0;
+          for (; x + 1 < x1; ++x) {
+            uint32_t word;
+            std::memcpy(&word, in + 3 * static_cast<size_t>(x), 4);
+            out[x - x0] = static_cast<P>(word & 0x00FFFFFFu);
+          }
+          if (x < x1) out[x - x0] = static_cast<P>(rgb_at(in, x));
+        } else {
+          for (int x = x0; x < x1; ++x) out[x - x0] = static_cast<P>(cache_.pixel(rgb_at(in, x)));
+        }
+    }
+  }
+
+ private:
+  // The 24-bit pixel x of a row (blue, green, red) as 0xRRGGBB.
+  static uint32_t rgb_at(const uint8_t *in, int x) {
+    const uint8_t *c = in + 3 * static_cast<size_t>(x);
+    return (uint32_t(c[2]) << 16) | (uint32_t(c[1]) << 8) | c[0];
+  }
+
+  const DibLayout &l_;
+  const uint8_t *pixels_;
+  Format format_;
+  ColourCache cache_;
+  uint32_t lut_[256];
+};
+
 // Decodes the part `r` (top-down DIB coordinates, inside the DIB) of a DIB into
 // a new surface of the format, colours mapped through `palette` (the DC's).
 std::shared_ptr<Surface> decode(const DibLayout &l, const BITMAPINFO &info, const void *bits, UINT usage,
                                 Format format, GdiObj &palette, const RECT &r) {
   auto out = make_surface(format, r.right - r.left, r.bottom - r.top);
   if (!out) return nullptr;
-  uint32_t lut[256];
-  if (l.bits <= 8) {
-    const uint8_t *table = reinterpret_cast<const uint8_t *>(&info) + info.bmiHeader.biSize;
-    const uint32_t black = nearest_pixel(format, 0);
-    for (int i = 0; i < 256; ++i) lut[i] = black;
-    for (int i = 0; i < l.colours; ++i) {
-      if (usage == DIB_PAL_COLORS) {
-        WORD index;
-        std::memcpy(&index, table + 2 * i, 2);
-        lut[i] = palette_pixel(palette, index, format);
-      } else {
-        RGBQUAD q;
-        std::memcpy(&q, table + 4 * i, 4);
-        lut[i] = palette_nearest_pixel(palette, RGB(q.rgbRed, q.rgbGreen, q.rgbBlue), format);
-      }
-    }
-  }
-  ColourCache cache(format, palette);
-  const uint8_t *pixels = static_cast<const uint8_t *>(bits);
+  RowDecoder decoder(l, info, bits, usage, format, palette);
   for (int y = r.top; y < r.bottom; ++y) {
-    const int stored = l.bottom_up ? l.height - 1 - y : y;
-    const uint8_t *in = pixels + static_cast<size_t>(stored) * l.stride;
-    uint8_t *row = out->row(y - r.top);
-    for (int x = r.left; x < r.right; ++x) {
-      uint32_t p;
-      switch (l.bits) {
-        case 1: p = lut[(in[x >> 3] >> (7 - (x & 7))) & 1]; break;
-        case 4: p = lut[(x & 1) ? (in[x >> 1] & 0x0F) : (in[x >> 1] >> 4)]; break;
-        case 8: p = lut[in[x]]; break;
-        default: {
-          const uint8_t *c = in + 3 * static_cast<size_t>(x);  // blue, green, red
-          p = cache.pixel((uint32_t(c[2]) << 16) | (uint32_t(c[1]) << 8) | c[0]);
-        }
-      }
-      if (format == Format::Xrgb32)
-        reinterpret_cast<uint32_t *>(row)[x - r.left] = p;
-      else
-        row[x - r.left] = static_cast<uint8_t>(p);
-    }
+    if (format == Format::Xrgb32)
+      decoder.row(y, r.left, r.right, reinterpret_cast<uint32_t *>(out->row(y - r.top)));
+    else
+      decoder.row(y, r.left, r.right, out->row(y - r.top));
   }
   return out;
+}
+
+// A plain copy of the source rectangle (x0, top, aw, ah) of a DIB (top-down
+// rows, possibly reaching outside it) onto the device rectangle `d` of the DC,
+// by repeating pixels: the same result as decoding the DIB and stretching it,
+// without the decoded copy. Each source row inside the DIB is decoded once,
+// straight into the destination when no column repeats, and a destination row
+// that repeats the one above is copied from it.
+template <typename P>
+void stretch_rows_decoded(Dc &dc, const RECT &d, RowDecoder &decoder, const DibLayout &l, long long x0,
+                          long long top, long long aw, long long ah) {
+  const RECT clip = dc_clip(dc);
+  const int dw = d.right - d.left, dh = d.bottom - d.top;
+  const int cx0 = std::max(d.left, clip.left), cx1 = std::min(d.right, clip.right);
+  const int cy0 = std::max(d.top, clip.top), cy1 = std::min(d.bottom, clip.bottom);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  // The columns whose source lies inside the DIB form one run.
+  std::vector<int> xmap;
+  xmap.reserve(cx1 - cx0);
+  int first = -1;
+  for (int x = cx0; x < cx1; ++x) {
+    long long sx = x0 + static_cast<long long>(x - d.left) * aw / dw;
+    if (sx < 0 || sx >= l.width) {
+      if (first >= 0) break;
+      continue;
+    }
+    if (first < 0) first = x;
+    xmap.push_back(static_cast<int>(sx));
+  }
+  if (first < 0) return;
+  const int n = static_cast<int>(xmap.size());
+  const int lo = xmap.front(), hi = xmap.back() + 1;
+  const bool one_to_one = hi - lo == n;
+  std::vector<P> decoded(one_to_one ? 0 : hi - lo);
+  // Where the run of destination columns of each decoded column ends: enlarging
+  // repeats each source pixel over a run, reducing leaves some runs empty.
+  std::vector<int> run_end(one_to_one ? 0 : hi - lo, 0);
+  if (!one_to_one) {
+    for (int i = 0; i < n; ++i) run_end[xmap[i] - lo] = i + 1;
+    for (int k = 1; k < hi - lo; ++k) run_end[k] = std::max(run_end[k], run_end[k - 1]);
+  }
+  dc.surface->touch(first, cy0, first + n, cy1);
+
+  long long previous_sy = -1;
+  P *previous_row = nullptr;
+  for (int y = cy0; y < cy1; ++y) {
+    long long sy = top + static_cast<long long>(y - d.top) * ah / dh;
+    if (sy < 0 || sy >= l.height) {
+      previous_sy = -1;
+      continue;
+    }
+    P *out = reinterpret_cast<P *>(dc.surface->row(y)) + first;
+    if (sy == previous_sy) {
+      std::memcpy(out, previous_row, static_cast<size_t>(n) * sizeof(P));
+    } else if (one_to_one) {
+      decoder.row(static_cast<int>(sy), lo, hi, out);
+    } else {
+      decoder.row(static_cast<int>(sy), lo, hi, decoded.data());
+      int i = 0;
+      for (int k = 0; k < hi - lo; ++k) {
+        const P v = decoded[k];
+        const int end = run_end[k];
+        // Runs are short when the picture is enlarged by little: unrolled.
+        switch (end - i) {
+          case 4: out[i + 3] = v; [[fallthrough]];
+          case 3: out[i + 2] = v; [[fallthrough]];
+          case 2: out[i + 1] = v; [[fallthrough]];
+          case 1: out[i] = v; [[fallthrough]];
+          case 0: break;
+          default: std::fill(out + i, out + end, v);
+        }
+        i = end;
+      }
+    }
+    previous_sy = sy;
+    previous_row = out;
+  }
 }
 
 }  // namespace
@@ -177,6 +293,18 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int xSrc, int y
               static_cast<int>(std::min<long long>(x0 + aw, l.width)),
               static_cast<int>(std::min<long long>(top + ah, l.height))};
   if (empty_rect(inside)) return lines;
+  if (rop.is_copy() && width > 0 && height > 0 && widthSrc > 0 && heightSrc > 0) {
+    // The plain enlargement, Anonymous's every tick, goes without the decoded copy.
+    auto clamped = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+    const long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
+    const RECT dr{clamped(dx), clamped(dy), clamped(dx + width), clamped(dy + height)};
+    RowDecoder decoder(l, *info, bits, usage, dc->surface->format, *dc_palette(*dc));
+    if (dc->surface->format == Format::Xrgb32)
+      stretch_rows_decoded<uint32_t>(*dc, dr, decoder, l, x0, top, aw, ah);
+    else
+      stretch_rows_decoded<uint8_t>(*dc, dr, decoder, l, x0, top, aw, ah);
+    return lines;
+  }
   auto src = decode(l, *info, bits, usage, dc->surface->format, *dc_palette(*dc), inside);
   if (!src) return 0;
   // The rectangle in the decoded surface's pixels, given back as a corner and

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/core/settings.h"
 #include "platform/gdi/internal.h"

@@ -214,3 +214,51 @@ TEST_P(DibTest, StretchDIBitsSourceRectangles) {
   EXPECT_EQ(at(6, 5), kVga[9]);
   EXPECT_EQ(StretchDIBits(dc_, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, dib.info(), DIB_RGB_COLORS, SRCCOPY), 0);
 }
+
+// The plain copy goes its own fast way; on random rectangles (enlarged, reduced,
+// one to one, partly outside the DIB or the window, through a moved origin) it
+// lands exactly where repeating pixels puts them, and leaves the rest alone.
+TEST_P(DibTest, StretchDIBitsCopiesLikeRepeatingPixelsOnRandomRectangles) {
+  const std::vector<COLORREF> table(kVga, kVga + 16);
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int bits : {1, 4, 8, 24}) {
+    const int width = 1 + next(9), height = 1 + next(7);
+    auto index = [&](int x, int y) { return 1 + (x * 5 + y * 3) % (bits == 1 ? 1 : 15); };
+    std::vector<COLORREF> colours = bits == 24 ? std::vector<COLORREF>{}
+                                    : bits == 1 ? std::vector<COLORREF>{kVga[0], kVga[12]}
+                                                : table;
+    if (bits == 8) colours.resize(256, RGB(0, 0, 0));
+    Dib dib(bits, width, height, colours,
+            [&](int x, int y) { return bits == 24 ? static_cast<int>(kVga[index(x, y)]) : index(x, y); });
+    auto colour = [&](int x, int y) { return bits == 1 ? kVga[12] : kVga[index(x, y)]; };
+    for (int round = 0; round < 60; ++round) {
+      const int x = next(kW + 4) - 4, y = next(kH + 4) - 4, w = 1 + next(20), h = 1 + next(16);
+      const int xs = next(width + 4) - 2, ys = next(height + 4) - 2, ws = 1 + next(width + 3), hs = 1 + next(height + 3);
+      const int ox = next(3) - 1, oy = next(3) - 1;
+      SCOPED_TRACE(testing::Message() << bits << " bits " << width << "x" << height << ": (" << x << "," << y << ","
+                                      << w << "," << h << ") from (" << xs << "," << ys << "," << ws << "," << hs
+                                      << "), origin " << ox << "," << oy);
+      PatBlt(dc_, 0, 0, kW, kH, WHITENESS);
+      SetWindowOrg(dc_, ox, oy);
+      EXPECT_EQ(StretchDIBits(dc_, x, y, w, h, xs, ys, ws, hs, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY), hs);
+      SetWindowOrg(dc_, 0, 0);
+      for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px) {
+          // Column i of the destination takes source column xs + i * ws / w;
+          // source rows count up from the DIB's bottom row.
+          COLORREF want = RGB(255, 255, 255);
+          const int i = px + ox - x, j = py + oy - y;
+          if (i >= 0 && i < w && j >= 0 && j < h) {
+            const int sx = xs + i * ws / w;
+            const int sy = (height - (ys + hs)) + j * hs / h;
+            if (sx >= 0 && sx < width && sy >= 0 && sy < height) want = colour(sx, sy);
+          }
+          ASSERT_EQ(at(px, py), want) << px << "," << py;
+        }
+    }
+  }
+}
