@@ -1,6 +1,7 @@
 // The program's entry: reads the platform's own options, sets the platform up
 // (headless or on SDL) and hands the rest of the command line to WINMAIN.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,10 +94,18 @@ int main(int argc, char **argv) {
   }
   plat::gdi::reset_display();
 
-  HINSTANCE previous = plat::acquire_instance_lock() ? nullptr : plat::program_instance();
+  // A daemon's window is the daemon's business: it may run a copy on each screen
+  // and one in its settings' preview at once, and the show writes nothing, so
+  // those copies neither take the one-copy lock nor turn each other away.
+  const bool daemon_window = o.window_id != 0;
+  // xsecurelock asks its saver to start afresh with SIGUSR1 when its password
+  // prompt closes; the show simply goes on.
+  if (daemon_window) std::signal(SIGUSR1, SIG_IGN);
+  HINSTANCE previous =
+      daemon_window || plat::acquire_instance_lock() ? nullptr : plat::program_instance();
   std::string command_line = o.command_line;
   int code = WINMAIN(plat::program_instance(), previous, command_line.data(), SW_SHOWNORMAL);
   plat::backend::uninstall();
-  if (!previous) plat::release_instance_lock();
+  if (!previous && !daemon_window) plat::release_instance_lock();
   return code;
 }

@@ -34,3 +34,5 @@ bool ParseProgramOptions(int argc, const char *const *argv, const char *xscreens
 
 // The text of --help.
 const char *ProgramUsage();
+// The manual page mirovane(6) in roff, from the same table as --help.
+std::string ProgramManPage(const char *version);

@@ -1,6 +1,6 @@
 // Libraries over dlopen: names matched without regard to case in their directory,
-// bare names looked up beside the executable only, one module per file with a
-// reference count. Also the program's own instance, its file name and the version.
+// bare names looked up beside the executable or in the installed library folder
+// only, one module per file with a reference count. Also the program's own instance, its file name and the version.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -64,6 +64,24 @@ std::string executable_path() {
 
 HINSTANCE error_code(uintptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
 
+// Where a bare name is looked for: beside the executable, as in the build tree,
+// then in the folder that an install puts the libraries in (the build says where,
+// relative to the installed executable).
+std::string find_bare_library(const std::string &name) {
+  std::string exe = executable_path();
+  size_t s = exe.rfind('/');
+  if (s == std::string::npos) return {};
+  std::string exe_dir = s == 0 ? "/" : exe.substr(0, s);
+  std::string path = find_nocase_in_dir(exe_dir, name);
+#ifdef MIROVANE_INSTALLED_LIBRARY_DIR
+  if (path.empty()) {
+    path = find_nocase_in_dir(exe_dir + "/" MIROVANE_INSTALLED_LIBRARY_DIR, name);
+    if (!path.empty()) path = std::filesystem::path(path).lexically_normal().string();
+  }
+#endif
+  return path;
+}
+
 }  // namespace
 
 HINSTANCE program_instance() { return to_handle<HINSTANCE>(kProgramInstance); }
@@ -79,23 +97,19 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   for (char &c : name)
     if (c == '\\') c = '/';
 
-  // A bare name lives beside the executable, never in the current directory.
-  std::string dir, last;
+  // A bare name never comes from the current directory.
+  std::string path;
   size_t slash = name.rfind('/');
   if (slash == std::string::npos) {
-    std::string exe = executable_path();
-    size_t s = exe.rfind('/');
-    if (s == std::string::npos) return error_code(kFileNotFound);
-    dir = s == 0 ? "/" : exe.substr(0, s);
-    last = name;
+    path = find_bare_library(name);
   } else {
-    dir = slash == 0 ? "/" : name.substr(0, slash);
-    last = name.substr(slash + 1);
+    std::string dir = slash == 0 ? "/" : name.substr(0, slash);
+    std::string last = name.substr(slash + 1);
+    if (last.empty()) return error_code(kFileNotFound);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return error_code(kPathNotFound);
+    path = find_nocase_in_dir(dir, last);
   }
-  if (last.empty()) return error_code(kFileNotFound);
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return error_code(kPathNotFound);
-  std::string path = find_nocase_in_dir(dir, last);
   if (path.empty()) return error_code(kFileNotFound);
   if (path[0] != '/') {
     // Keep the full path, as GetModuleFileName reports it.
