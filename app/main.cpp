@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "app/picturelist.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/settings.h"
@@ -33,6 +34,28 @@ bool read_text(const std::string &path, std::string *text) {
   s << in.rdbuf();
   *text = s.str();
   return !in.bad();
+}
+
+// --add and --list: the list alone, without a window. Adding holds the one-copy
+// lock, so that it never races a configuration dialog that would write its own
+// list over the one added to.
+int list_command(const ProgramOptions &o) {
+  plat::backend::install(plat::backend::make_headless(plat::backend::HeadlessOptions{}));
+  int code = 0;
+  if (o.add) {
+    if (!plat::acquire_instance_lock()) {
+      std::fprintf(stderr,
+                   "mirovane: another copy of Mirovane is running with this configuration; "
+                   "nothing was added\n");
+      code = 1;
+    } else {
+      code = AddPictures(o.arguments, stderr);
+      plat::release_instance_lock();
+    }
+  }
+  if (code == 0 && o.list) code = ListPictures(stdout);
+  plat::backend::uninstall();
+  return code;
 }
 
 }  // namespace
@@ -60,6 +83,8 @@ int main(int argc, char **argv) {
     s.windows_dir = ec ? o.windows_dir : dir.lexically_normal().string();
     while (s.windows_dir.size() > 1 && s.windows_dir.back() == '/') s.windows_dir.pop_back();
   }
+
+  if (o.add || o.list) return list_command(o);
 
   if (o.headless) {
     plat::backend::HeadlessOptions h;

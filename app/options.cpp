@@ -44,6 +44,8 @@ bool read_help(const std::string &, Reading *r, std::string *) { return r->o->he
 bool read_version(const std::string &, Reading *r, std::string *) { return r->o->version = true; }
 bool read_headless(const std::string &, Reading *r, std::string *) { return r->o->headless = true; }
 bool read_root(const std::string &, Reading *r, std::string *) { return r->root = true; }
+bool read_add(const std::string &, Reading *r, std::string *) { return r->o->add = true; }
+bool read_list(const std::string &, Reading *r, std::string *) { return r->o->list = true; }
 
 // A value that is not what the option wants: says so with the value quoted.
 bool wrong_value(const char *wants, const std::string &value, std::string *error) {
@@ -182,6 +184,12 @@ const OptionRow kOptions[] = {
      "the same with the window named by XSCREENSAVER_WINDOW\n"
      "(--window-id wins when both are given)",
      true},
+    {"--add", 0, false, 0, read_add,
+     "add the pictures PATH... to the list with the current\n"
+     "defaults: files that a format library reads, and the\n"
+     "pictures in folders, walked in name order (hidden\n"
+     "entries left out); what is skipped is said on stderr"},
+    {"--list", 0, false, 0, read_list, "print the list as the configuration shows it"},
     {"--help", 0, false, 0, read_help, "show this text"},
     {"--version", 0, false, 0, read_version, "show the version"},
 };
@@ -248,7 +256,10 @@ std::string roff(const std::string &text) {
 const char *ProgramUsage() {
   static const std::string usage = [] {
     const size_t help_column = 23;
-    std::string text = std::string("Usage: mirovane [OPTION]... [/s | /c]\n") + kDescription + "\n\nOptions:\n";
+    std::string text = std::string("Usage: mirovane [OPTION]... [/s | /c]\n"
+                                   "       mirovane [OPTION]... --add PATH...\n"
+                                   "       mirovane [OPTION]... --list\n") +
+                       kDescription + "\n\nOptions:\n";
     for (const OptionRow &row : kOptions) {
       std::string left = std::string("  ") + row.name;
       if (row.argument) left += std::string(" ") + row.argument;
@@ -267,7 +278,9 @@ const char *ProgramUsage() {
 std::string ProgramManPage(const char *version) {
   std::string page = std::string(".TH MIROVANE 6 \"\" \"mirovane ") + version + "\" \"Screen savers\"\n";
   page += ".SH NAME\nmirovane \\- " + roff(kSummary) + "\n";
-  page += ".SH SYNOPSIS\n.B mirovane\n[\\fIOPTION\\fR]... [\\fB/s\\fR | \\fB/c\\fR]\n";
+  page += ".SH SYNOPSIS\n.B mirovane\n[\\fIOPTION\\fR]... [\\fB/s\\fR | \\fB/c\\fR]\n.br\n"
+          ".B mirovane\n[\\fIOPTION\\fR]... \\fB\\-\\-add\\fR \\fIPATH\\fR...\n.br\n"
+          ".B mirovane\n[\\fIOPTION\\fR]... \\fB\\-\\-list\\fR\n";
   page += ".SH DESCRIPTION\n" + roff(kDescription) + "\n";
   page += ".SH OPTIONS\n";
   for (const OptionRow &row : kOptions) {
@@ -301,6 +314,7 @@ bool ParseProgramOptions(int argc, const char *const *argv, const char *xscreens
     if (options_done || (arg.rfind("--", 0) != 0 && !single_dash_option(arg))) {
       if (!rest.empty()) rest += ' ';
       rest += argv[i];
+      o->arguments.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -335,6 +349,21 @@ bool ParseProgramOptions(int argc, const char *const *argv, const char *xscreens
     if (row->headless_only) headless_only = row->name;
   }
   if (o->help || o->version) return true;
+  if (o->add || o->list) {
+    // Both work on the list alone: no show, no window.
+    if (o->window_id || reading.root || o->headless) {
+      *error = "--add and --list work on the list alone; they cannot go with --headless, --window-id or --root";
+      return false;
+    }
+    if (o->add && o->arguments.empty()) {
+      *error = "--add needs at least one PATH";
+      return false;
+    }
+    if (!o->add && !o->arguments.empty()) {
+      *error = "--list takes no PATH; \"" + rest + "\" is left over";
+      return false;
+    }
+  }
   // XScreenSaver's settings run a hack's command with --window-id added for the
   // preview, so the window given wins over --root.
   if (reading.root && !o->window_id) {

@@ -16,7 +16,7 @@
 #include "show/imagelist.h"
 #include "show/paths.h"
 
-HGLOBAL LoadImage(const char *fileName) {
+void FormatLibraryName(const char *fileName, char *library, size_t size) {
   char ext[MAXEXT];
   fnsplitEx(fileName, 0, 0, 0, ext);
 
@@ -41,8 +41,12 @@ HGLOBAL LoadImage(const char *fileName) {
     separator[0] = 0;
   }
 
+  snprintf(library, size, "%s%s%sLIB16.DLL", LibraryPath, separator, kind);
+}
+
+HGLOBAL LoadImage(const char *fileName) {
   char library[CONFIGPATHLEN + 16];
-  snprintf(library, sizeof library, "%s%s%sLIB16.DLL", LibraryPath, separator, kind);
+  FormatLibraryName(fileName, library, sizeof library);
 
   HINSTANCE module = LoadLibrary(library);
   if ((uintptr_t)module < 32) return 0;

@@ -3,6 +3,7 @@
 // drawing a prepared picture in one step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gdi/dibtypes.h"
@@ -24,5 +25,7 @@ typedef HGLOBAL (*LIBRREADGRAPHICFILE)(LPSTR path);
 
 uint16_t GetImage(HWND hwnd, STATUS *s);
 HGLOBAL LoadImage(const char *fileName);
+// The file name of the format library that reads `fileName`, by its extension.
+void FormatLibraryName(const char *fileName, char *library, size_t size);
 void DrawImage(STATUS *s);
 void SetPaletteIndexNumbers(LPBITMAPINFOHEADER header);

@@ -86,6 +86,15 @@ TEST(Options, ADaemonsWindowRunsTheShow) {
   }
 }
 
+TEST(Options, AddTakesEveryPathAsOneWord) {
+  ProgramOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--add", "my photos", "--windows-dir", "/w", "--", "--odd name.gif"}, &o, &error)) << error;
+  EXPECT_TRUE(o.add);
+  EXPECT_EQ(o.arguments, (std::vector<std::string>{"my photos", "--odd name.gif"}));
+  EXPECT_EQ(o.windows_dir, "/w");
+}
+
 TEST(Options, OnlyTheDaemonsOptionsTakeOneDash) {
   for (const char *arg : {"-s", "-screen", "-headless", "-c", "-r", "-"}) {
     ProgramOptions o;
@@ -120,6 +129,9 @@ TEST(Options, MistakesAreNamed) {
       {{"--root"}, nullptr, "--root needs XSCREENSAVER_WINDOW"},
       {{"-root"}, "", "--root needs XSCREENSAVER_WINDOW"},
       {{"-window-id"}, nullptr, "-window-id needs a value"},
+      {{"--add"}, nullptr, "--add needs at least one PATH"},
+      {{"--list", "x"}, nullptr, "--list takes no PATH"},
+      {{"--add", "--headless", "x"}, nullptr, "--add and --list work on the list alone"},
       {{"--window-id", "5", "--headless"}, nullptr, "--window-id and --root draw on a real window"},
       {{"--window-id", "5", "/c"}, nullptr, "--window-id and --root run the show"},
   };
