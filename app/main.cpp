@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/picturelist.h"
+#include "config/configfile.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/settings.h"
@@ -85,6 +86,7 @@ int main(int argc, char **argv) {
   }
 
   if (o.add || o.list) return list_command(o);
+  if (o.fit) FitImagesOption = 1;
 
   if (o.headless) {
     plat::backend::HeadlessOptions h;

@@ -44,6 +44,7 @@ bool read_help(const std::string &, Reading *r, std::string *) { return r->o->he
 bool read_version(const std::string &, Reading *r, std::string *) { return r->o->version = true; }
 bool read_headless(const std::string &, Reading *r, std::string *) { return r->o->headless = true; }
 bool read_root(const std::string &, Reading *r, std::string *) { return r->root = true; }
+bool read_fit(const std::string &, Reading *r, std::string *) { return r->o->fit = true; }
 bool read_add(const std::string &, Reading *r, std::string *) { return r->o->add = true; }
 bool read_list(const std::string &, Reading *r, std::string *) { return r->o->list = true; }
 
@@ -184,6 +185,9 @@ const OptionRow kOptions[] = {
      "the same with the window named by XSCREENSAVER_WINDOW\n"
      "(--window-id wins when both are given)",
      true},
+    {"--fit", 0, false, 0, read_fit,
+     "scale pictures larger than the screen down to fit it,\n"
+     "proportions kept (as FitImages=1 in MIROVANE.INI)"},
     {"--add", 0, false, 0, read_add,
      "add the pictures PATH... to the list with the current\n"
      "defaults: files that a format library reads, and the\n"

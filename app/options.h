@@ -23,6 +23,7 @@ struct ProgramOptions {
   int64_t frames_every_ms = 0;  // 0: the timer resolution
   std::string input_file;
   unsigned long window_id = 0;  // a screen-saver daemon's window, 0: none
+  bool fit = false;  // --fit: scale large pictures down to fit the screen
   bool add = false;   // --add: the arguments are pictures to add to the list
   bool list = false;  // --list: print the list
   bool help = false;

@@ -1,5 +1,5 @@
 // Picture preparation: a 6000 x 4000 photograph read through JPGLIB16.DLL, cut to
-// a 1920 x 1080 window and placed. The peak memory of the process is reported
+// a 1920 x 1080 window and placed, or (Fit) scaled down to fit it and placed. The peak memory of the process is reported
 // beside the time; run this benchmark alone for a meaningful peak.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -64,7 +64,7 @@ double peak_rss_mb() {
   return u.ru_maxrss / 1024.0;
 }
 
-void BM_GetImagePhoto(benchmark::State &state) {
+void GetImagePhoto(benchmark::State &state, bool fit) {
   char dir[] = "/tmp/mirovane-photo-XXXXXX";
   if (!mkdtemp(dir)) {
     state.SkipWithError("no temporary directory");
@@ -95,6 +95,7 @@ void BM_GetImagePhoto(benchmark::State &state) {
   image.flags = PLACE_CENTRE;
   InsertImageBlock(&image, -1);
 
+  FitImages = fit ? 1 : 0;
   const double before = peak_rss_mb();
   int width = 0;
   for (auto _ : state) {
@@ -106,7 +107,8 @@ void BM_GetImagePhoto(benchmark::State &state) {
     }
     DestroyStatus(&status);
   }
-  if (width != 1856) state.SkipWithError("the photograph was not prepared");
+  FitImages = 0;
+  if (width != (fit ? 1524 : 1856)) state.SkipWithError("the photograph was not prepared");
   state.counters["peak_rss_MB"] = peak_rss_mb();
   state.counters["peak_growth_MB"] = peak_rss_mb() - before;
 
@@ -116,6 +118,9 @@ void BM_GetImagePhoto(benchmark::State &state) {
   mirotest::destroy_popup(hwnd);
   std::filesystem::remove_all(dir);
 }
+void BM_GetImagePhoto(benchmark::State &state) { GetImagePhoto(state, false); }
+void BM_GetImagePhotoFit(benchmark::State &state) { GetImagePhoto(state, true); }
 BENCHMARK(BM_GetImagePhoto)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GetImagePhotoFit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

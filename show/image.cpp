@@ -9,6 +9,7 @@
 #include "config/configfile.h"
 #include "dib/dib.h"
 #include "dib/dither.h"
+#include "dib/shrink.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
@@ -150,6 +151,24 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   // to every edge.
   uint16_t aw = (uint16_t)(cw - 64);
   uint16_t ah = (uint16_t)(ch - 64);
+  // Asked to fit, a picture larger than that space is first scaled down to it,
+  // its proportions kept, so that the cut keeps it whole. A window too small to
+  // leave the space shows pictures as they are.
+  if ((FitImages || FitImagesOption) && cw > 64 && ch > 64 && (w > aw || h > ah)) {
+    uint16_t fw, fh;
+    FitSize(w, h, aw, ah, &fw, &fh);
+    GlobalUnlock(s->hImage);
+    HGLOBAL fitted = ShrinkDIB(s->hImage, fw, fh);
+    if (fitted != 0) {
+      GlobalFree(s->hImage);
+      s->hImage = fitted;
+    }
+    bi = (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
+    if (bi == 0) return next;
+    w = LOWORD(bi->biWidth);
+    h = LOWORD(bi->biHeight);
+    b = bi->biBitCount;
+  }
   BOOL cropFailed = FALSE;
   if (w >= aw || h >= ah) {
     uint16_t kw = w < aw ? w : aw;
