@@ -119,6 +119,16 @@ static void PlaceImage(STATUS *s, uint16_t cw, uint16_t ch, uint16_t w, uint16_t
   }
 }
 
+// Puts a converted picture in place of the one the STATUS holds (a failed
+// conversion, 0, keeps the old one) and locks the one it then holds.
+static LPBITMAPINFOHEADER TakeConverted(STATUS *s, HGLOBAL converted) {
+  if (converted != 0) {
+    GlobalFree(s->hImage);
+    s->hImage = converted;
+  }
+  return (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
+}
+
 uint16_t GetImage(HWND hwnd, STATUS *s) {
   uint16_t next = (uint32_t)currentimage + 1 < imageindex ? (uint16_t)(currentimage + 1) : 0;
 
@@ -158,12 +168,7 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
     uint16_t fw, fh;
     FitSize(w, h, aw, ah, &fw, &fh);
     GlobalUnlock(s->hImage);
-    HGLOBAL fitted = ShrinkDIB(s->hImage, fw, fh);
-    if (fitted != 0) {
-      GlobalFree(s->hImage);
-      s->hImage = fitted;
-    }
-    bi = (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
+    bi = TakeConverted(s, ShrinkDIB(s->hImage, fw, fh));
     if (bi == 0) return next;
     w = LOWORD(bi->biWidth);
     h = LOWORD(bi->biHeight);
@@ -175,13 +180,8 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
     uint16_t kh = h < ah ? h : ah;
     GlobalUnlock(s->hImage);
     HGLOBAL cropped = CropDIB(s->hImage, (WORD)(w - kw), (WORD)(h - kh), w, h);
-    if (cropped != 0) {
-      GlobalFree(s->hImage);
-      s->hImage = cropped;
-    } else {
-      cropFailed = TRUE;
-    }
-    bi = (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
+    cropFailed = cropped == 0;
+    bi = TakeConverted(s, cropped);
   }
 
   int d = GetDisplayBits(hwnd);
@@ -190,11 +190,7 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
     HGLOBAL reduced = 0;
     if (d == 4) reduced = DitherImage16(s->hImage);
     else if (d == 8) reduced = DitherImage256(s->hImage);
-    if (reduced != 0) {
-      GlobalFree(s->hImage);
-      s->hImage = reduced;
-    }
-    bi = (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
+    bi = TakeConverted(s, reduced);
   }
   if (bi == 0) return next;
 
