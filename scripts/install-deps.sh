@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev zlib1g-dev
-  fonts-dejavu-core
+  libfontconfig-dev fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
   man-db desktop-file-utils xscreensaver xsecurelock
 )

@@ -33,24 +33,11 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       memset(&status, 0, sizeof(status));
       currentimage = 0;
       currenteffect = -1;
-      if (!backbrush) backbrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-      // The dialog fonts need CreateFont, which the platform does not offer
-      // yet; until it does they stay 0 and dialogs keep their own fonts.
+      MakeDialogObjects();
       break;
 
     case WM_DESTROY:
-      if (backbrush) {
-        DeleteObject(backbrush);
-        backbrush = 0;
-      }
-      if (controlfont) {
-        DeleteObject(controlfont);
-        controlfont = 0;
-      }
-      if (smallcontrolfont) {
-        DeleteObject(smallcontrolfont);
-        smallcontrolfont = 0;
-      }
+      DeleteDialogObjects();
       StopShowTimers(hwnd);
       // A row outside the table has no Close to call (the driver never ran
       // anything for it either).

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/types.h"
 
@@ -32,6 +33,13 @@ class Backend {
   virtual void wait(int64_t deadline) = 0;
   virtual void show_cursor(bool visible) = 0;
   virtual void beep(UINT type) = 0;
+  // The clipboard's text, in the program's bytes. Without a system clipboard it
+  // lives in the program.
+  virtual void set_clipboard(const std::string &text) { clipboard_ = text; }
+  virtual std::string clipboard() { return clipboard_; }
+
+ private:
+  std::string clipboard_;
 };
 
 // The backend in use. When none was installed, a headless one with default

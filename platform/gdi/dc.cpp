@@ -18,7 +18,7 @@ HandleTable<Dc> &table() {
 size_t live_dcs() { return table().live(); }
 const bool counted = (register_counter(Kind::Dc, live_dcs), true);
 
-enum : uint8_t { kBitmap = 1, kBrush = 2, kPen = 4, kPalette = 8 };
+enum : uint8_t { kBitmap = 1, kBrush = 2, kPen = 4, kPalette = 8, kFont = 16 };
 
 // One more DC state names the object; a bitmap belongs to that DC.
 void hold(GdiObj &o, uint32_t dc) {
@@ -42,6 +42,7 @@ void ref_state(const DcState &s, uint32_t dc) {
   if (s.held & kBrush) ref(s.brush, dc);
   if (s.held & kPen) ref(s.pen, dc);
   if (s.held & kPalette) ref(s.palette, dc);
+  if (s.held & kFont) ref(s.font, dc);
 }
 
 void unref_state(const DcState &s) {
@@ -49,6 +50,7 @@ void unref_state(const DcState &s) {
   if (s.held & kBrush) unref(s.brush);
   if (s.held & kPen) unref(s.pen);
   if (s.held & kPalette) unref(s.palette);
+  if (s.held & kFont) unref(s.font);
 }
 
 // Puts object h into one slot of the DC's state and returns what was there.
@@ -75,6 +77,7 @@ const DcState &default_state() {
     d.brush = stock_handle(WHITE_BRUSH);
     d.pen = stock_handle(BLACK_PEN);
     d.palette = stock_handle(DEFAULT_PALETTE);
+    d.font = stock_handle(SYSTEM_FONT);
     d.bitmap = stock_handle(kStockBitmap);
     return d;
   }();
@@ -325,6 +328,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
       break;
     case ObjType::Brush: old = swap_in(*dc, dch, &dc->state.brush, kBrush, *o, h); break;
     case ObjType::Pen: old = swap_in(*dc, dch, &dc->state.pen, kPen, *o, h); break;
+    case ObjType::Font: old = swap_in(*dc, dch, &dc->state.font, kFont, *o, h); break;
     case ObjType::Palette: return nullptr;  // palettes go in with SelectPalette
   }
   return plat::to_handle<HGDIOBJ>(old);

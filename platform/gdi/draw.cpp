@@ -37,22 +37,32 @@ Surface view(const Surface &s, const RECT &r) {
   return v;
 }
 
-// A fill of one colour, as the DC shows it.
-Rop solid(Dc &dc, COLORREF colour) {
+Rop solid(Dc &dc, COLORREF colour) { return solid_rop(dc, colour); }
+
+void fill_logical(Dc &dc, long long left, long long top, long long right, long long bottom, const Rop &rop) {
+  fill_logical(dc, left, top, right, bottom, rop, dc_clip(dc));
+}
+
+}  // namespace
+
+Rop solid_rop(Dc &dc, COLORREF colour) {
   Rop r;
   make_rop(PATCOPY, dc.surface->format, colour_pixel(dc, colour), &r);
   return r;
 }
 
-void fill_logical(Dc &dc, long long left, long long top, long long right, long long bottom, const Rop &rop) {
-  if (left >= right || top >= bottom) return;
+RECT dev_rect(const Dc &dc, long long left, long long top, long long right, long long bottom, const RECT &clip) {
+  if (left >= right || top >= bottom) return RECT{0, 0, 0, 0};
   RECT r{clamp_int(dev_x(dc, left)), clamp_int(dev_y(dc, top)), clamp_int(dev_x(dc, right)),
          clamp_int(dev_y(dc, bottom))};
-  r = intersect_rect(r, dc_clip(dc));
-  if (!empty_rect(r)) fill_rect(*dc.surface, r, rop);
+  return intersect_rect(r, clip);
 }
 
-}  // namespace
+void fill_logical(Dc &dc, long long left, long long top, long long right, long long bottom, const Rop &rop,
+                  const RECT &clip) {
+  RECT r = dev_rect(dc, left, top, right, bottom, clip);
+  if (!empty_rect(r)) fill_rect(*dc.surface, r, rop);
+}
 
 bool dc_rop(Dc &dc, DWORD code, Rop *rop, bool *skip) {
   // The pattern matters when the result differs between pattern bits 1 and 0,

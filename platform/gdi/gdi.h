@@ -6,6 +6,7 @@
 
 #include "platform/gdi/dibtypes.h"
 #include "platform/types.h"
+#include "platform/gdi/text.h"
 
 // GetDeviceCaps indices.
 #define DRIVERVERSION 0

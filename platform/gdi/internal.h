@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend/font.h"
 #include "platform/core/handles.h"
 #include "platform/core/rect.h"
 #include "platform/gdi/blit.h"
@@ -48,7 +49,7 @@ void reset_system_palette();
 
 // ---- Objects (objects.cpp) ----
 
-enum class ObjType : uint8_t { Bitmap, Palette, Brush, Pen };
+enum class ObjType : uint8_t { Bitmap, Palette, Brush, Pen, Font };
 
 struct GdiObj {
   ObjType type = ObjType::Brush;
@@ -66,6 +67,13 @@ struct GdiObj {
   UINT style = 0;
   int width = 0;
   COLORREF colour = 0;
+  // Font: what was asked for and, once found, the face that draws it.
+  backend::FontRequest request;
+  int weight = 0;
+  bool underline = false;
+  bool strikeout = false;
+  bool face_tried = false;
+  std::shared_ptr<backend::FontFace> face;
 };
 
 // Internal stock object index of the 1 x 1 bitmap that a new memory DC holds.
@@ -95,8 +103,10 @@ struct DcState {
   uint32_t brush = 0;
   uint32_t pen = 0;
   uint32_t palette = 0;
+  uint32_t font = 0;
+  POINT position{0, 0};  // the current position of MoveTo and LineTo
   bool palette_background = false;  // selected with forceBackground
-  // Which of bitmap, brush, pen and palette (bits 0 to 3) name objects that are
+  // Which of bitmap, brush, pen, palette and font (bits 0 to 4) name objects that are
   // not stock objects and so hold a reference; stock objects need none.
   uint8_t held = 0;
   COLORREF bk_colour = RGB(255, 255, 255);
@@ -128,7 +138,21 @@ RECT dc_clip(const Dc &dc);
 inline long long dev_x(const Dc &dc, long long x) { return x - dc.state.origin.x + dc.area.left; }
 inline long long dev_y(const Dc &dc, long long y) { return y - dc.state.origin.y + dc.area.top; }
 
-// ---- Drawing (draw.cpp, dib.cpp) ----
+// ---- Fonts and text (font.cpp, text.cpp) ----
+
+// The face of a font object, found on first use; null when none can be had.
+backend::FontFace *font_face(GdiObj &font);
+// The DC's selected font and its face; false when the DC has no usable font.
+bool dc_font(Dc &dc, GdiObj **font, backend::FontFace **face);
+// Text bytes as code points: UTF-8 where it decodes, Windows-1252 byte by byte
+// where it does not; `lengths`, when given, gets the bytes of each character.
+void decode_text(const char *text, size_t count, std::vector<uint32_t> *codes,
+                 std::vector<uint8_t> *lengths = nullptr);
+uint32_t from_1252(unsigned char c);
+// The advance of a run of code points.
+long long run_width(backend::FontFace &face, const uint32_t *codes, size_t count);
+
+// ---- Drawing (draw.cpp, dib.cpp, lines.cpp, text.cpp) ----
 
 // The raster operation for drawing on this DC with its brush as the pattern.
 // False for codes the engine does not draw; *skip is set when the operation needs
@@ -137,6 +161,14 @@ bool dc_rop(Dc &dc, DWORD code, Rop *rop, bool *skip);
 // Stretches (sx, sy, sw, sh) of src (surface pixels) to the logical rectangle
 // (x, y, w, h) of the DC; negative sizes mirror. Pixels whose source lies outside
 // src stay as they are.
+// A fill of one colour as the DC shows it.
+Rop solid_rop(Dc &dc, COLORREF colour);
+// Fills the logical rectangle (left, top) - (right, bottom) clipped to `clip`
+// (surface pixels, inside the DC's clip).
+void fill_logical(Dc &dc, long long left, long long top, long long right, long long bottom, const Rop &rop,
+                  const RECT &clip);
+// Surface pixels of a logical rectangle, clipped to `clip`.
+RECT dev_rect(const Dc &dc, long long left, long long top, long long right, long long bottom, const RECT &clip);
 void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int sx, int sy, int sw, int sh,
                    const Rop &rop);
 

@@ -74,6 +74,15 @@ void make_stock_objects() {
   pal.realized = true;
   stock[DEFAULT_PALETTE] = make_stock(std::move(pal));
 
+  // The system font: a bold face with a cell 16 pixels high, found when first drawn with.
+  GdiObj sys;
+  sys.type = ObjType::Font;
+  sys.request.face = "System";
+  sys.request.height = 16;
+  sys.request.bold = true;
+  sys.weight = FW_BOLD;
+  stock[SYSTEM_FONT] = make_stock(std::move(sys));
+
   GdiObj bmp;
   bmp.type = ObjType::Bitmap;
   bmp.surface = stock_surface(display_format());

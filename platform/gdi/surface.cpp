@@ -191,7 +191,7 @@ bool window_target(HWND window, std::shared_ptr<Surface> *surface, RECT *area) {
   return true;
 }
 
-void compose_screen() {
+void compose_screen(const std::function<void(HWND)> &after_window) {
   auto screen = screen_ptr();
   if (!screen) return;
   Rop copy;
@@ -203,6 +203,7 @@ void compose_screen() {
     RECT c = intersect_rect(placed, bounds);
     if (empty_rect(c)) continue;
     blit(*screen, c.left, c.top, c.right - c.left, c.bottom - c.top, *r.surface, c.left - r.x, c.top - r.y, copy);
+    if (after_window) after_window(r.window);
   }
 }
 

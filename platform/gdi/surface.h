@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,8 +116,10 @@ void set_paint_hook(PaintHook hook);
 
 // The screen: screen_width x screen_height of the settings, in the display format.
 Surface &screen_surface();
-// Draws every visible window surface over the screen surface, bottom-most first.
-void compose_screen();
+// Draws every visible window surface over the screen surface, bottom-most first;
+// `after_window`, when given, is called after each window is drawn (the
+// headless backend draws dialog frames there).
+void compose_screen(const std::function<void(HWND)> &after_window = nullptr);
 
 // Forgets the system palette's realised colours and the screen's content and
 // takes the depth and screen size from the settings again. The display also

@@ -23,20 +23,44 @@ HWND successor(HWND leaving) {
   return nullptr;
 }
 
+FocusHook focus_hook = nullptr;
+HWND system_modal = nullptr;
+
 }  // namespace
+
+void set_focus_hook(FocusHook hook) { focus_hook = hook; }
+
+HWND system_modal_window() { return window_record(system_modal) ? system_modal : nullptr; }
+
+void set_system_modal_window(HWND h) { system_modal = h; }
+
+bool allowed_by_system_modal(HWND h) {
+  HWND modal = system_modal_window();
+  if (!modal) return true;
+  // The system-modal window, its children and the windows it owns (its own
+  // message dialogs) may take the input.
+  for (HWND top = top_level_of(h); top; top = window_record(top)->owner)
+    if (top == modal) return true;
+  return false;
+}
 
 HWND set_focus(HWND h) {
   HWND old = focus;
   if (old == h) return old;
   focus = h;
   if (old && window_record(old)) SendMessage(old, WM_KILLFOCUS, hwnd_param(h), 0);
-  if (h && focus == h && window_record(h)) SendMessage(h, WM_SETFOCUS, hwnd_param(old), 0);
+  if (h && focus == h && window_record(h)) {
+    if (focus_hook) focus_hook(h);
+    SendMessage(h, WM_SETFOCUS, hwnd_param(old), 0);
+  }
   return old;
 }
 
 HWND set_active(HWND h, int state) {
   HWND old = active;
   if (old == h) return old;
+  // While a system-modal window is up, nothing outside it is activated.
+  if (h && !allowed_by_system_modal(h)) return old;
   active = h;
   if (old && window_record(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd_param(h), 0));
   if (h && active == h && window_record(h)) {
@@ -50,6 +74,7 @@ HWND set_active(HWND h, int state) {
 
 // Takes activation and focus away from a window that is hidden or going.
 void leave(HWND h) {
+  if (system_modal && is_descendant(system_modal, h)) system_modal = nullptr;
   if (capture && is_descendant(capture, h)) capture = nullptr;
   if (active && is_descendant(active, h)) set_active(successor(h), WA_ACTIVE);
   if (focus && is_descendant(focus, h)) set_focus(nullptr);
@@ -78,6 +103,8 @@ void activate_from_outside(HWND h) {
 void activate_by_click(HWND top) {
   Window *w = window_record(top);
   if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || active == top) return;
+  // A window that asks not to be activated by a click (a dropped list) is not.
+  if (SendMessage(top, WM_MOUSEACTIVATE, hwnd_param(active), 0) == MA_NOACTIVATE || !window_record(top)) return;
   set_active(top, WA_CLICKACTIVE);
 }
 

@@ -77,6 +77,7 @@ HWND mouse_target(const Event &e) {
   if (HWND c = GetCapture()) return c;
   HWND h = window_at(e.x, e.y);
   if (!h || !IsWindowEnabled(h) || !IsWindowEnabled(top_level_of(h))) return nullptr;
+  if (!allowed_by_system_modal(h)) return nullptr;
   return h;
 }
 
@@ -158,6 +159,7 @@ void take(const Event &e, const MSG &m) {
         last_click.valid = false;  // a third click starts anew
       else
         last_click = LastClick{true, m.hwnd, e.button, e.time, e.x, e.y};
+      close_dropped_list_unless(m.hwnd);
       activate_by_click(top_level_of(m.hwnd));
     } else {
       k &= ~0x80;

@@ -51,6 +51,34 @@ WNDPROC window_proc(HWND window);
 // The class style of a window (CS_DBLCLKS decides on double clicks).
 UINT class_style(HWND window);
 
+// Registers a class of the layer's own (the dialog class, the controls) once;
+// such classes are not counted as live and cannot be unregistered.
+void register_system_class(const char *name, WNDPROC proc, UINT style);
+// What DefWindowProc answers to WM_CTLCOLOR: black text on the window colour and
+// a stock brush of that colour.
+HBRUSH default_control_colours(HDC dc, int kind);
+// The dialog (or null) that treats this window as one of its controls.
+HWND dialog_of_control(HWND control);
+// A button went down on `clicked`: a dropped combo-box list closes unless the
+// click is on it or on its combo box.
+void close_dropped_list_unless(HWND clicked);
+// The clipboard's text (cut, copy and paste of edit fields).
+void set_clipboard_text(const std::string &text);
+std::string clipboard_text();
+// The dialog's average character width and height, from which dialog units
+// become pixels; false for a window that is no dialog.
+bool dialog_base_units(HWND dialog, int *x, int *y);
+// Called after every change of the focus window (the dialog manager keeps its
+// default button and remembered focus with it).
+using FocusHook = void (*)(HWND focused);
+void set_focus_hook(FocusHook hook);
+// A window that keeps every other window of the program from being activated
+// (a system-modal dialog), or null.
+HWND system_modal_window();
+void set_system_modal_window(HWND window);
+// Whether a window may be activated or clicked while a system-modal window is up.
+bool allowed_by_system_modal(HWND window);
+
 // The bytes of an icon loaded by LoadIcon (a whole .ico file), or false.
 bool icon_data(HICON icon, const uint8_t **data, size_t *size);
 

@@ -34,10 +34,12 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_SHOWWINDOW 0x0018
 #define WM_CTLCOLOR 0x0019
 #define WM_SETCURSOR 0x0020
+#define WM_MOUSEACTIVATE 0x0021
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_GETDLGCODE 0x0087
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -63,13 +65,22 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
+#define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELAST 0x0209
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
 #define WM_USER 0x0400
 
 // WM_ACTIVATE states (wParam); lParam holds the other window in its low word.
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
+
+// WM_MOUSEACTIVATE answers.
+#define MA_ACTIVATE 1
+#define MA_NOACTIVATE 3
 
 // WM_SIZE kinds.
 #define SIZE_RESTORED 0
@@ -148,6 +159,9 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
 #define WS_EX_DLGMODALFRAME 0x00000001L
+// Dialog styles.
+#define DS_SYSMODAL 0x02L
+#define DS_MODALFRAME 0x80L
 #define WS_EX_TOPMOST 0x00000008L
 
 // Class styles.
@@ -187,6 +201,102 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define SWP_HIDEWINDOW 0x0080
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
+
+// Dialogs: the dialog procedure, the messages and commands of the dialog
+// manager, and what WM_GETDLGCODE answers.
+typedef LRESULT (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+#define IDOK 1
+#define IDCANCEL 2
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+// WM_CTLCOLOR kinds (high word of lParam).
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
+// Buttons.
+#define BS_PUSHBUTTON 0x00L
+#define BS_DEFPUSHBUTTON 0x01L
+#define BS_CHECKBOX 0x02L
+#define BS_AUTOCHECKBOX 0x03L
+#define BS_GROUPBOX 0x07L
+#define BM_GETCHECK (WM_USER + 0)
+#define BM_SETCHECK (WM_USER + 1)
+#define BM_GETSTATE (WM_USER + 2)
+#define BM_SETSTATE (WM_USER + 3)
+#define BM_SETSTYLE (WM_USER + 4)
+#define BN_CLICKED 0
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+
+// Statics.
+#define SS_LEFT 0x00L
+#define SS_CENTER 0x01L
+#define SS_RIGHT 0x02L
+#define SS_NOPREFIX 0x80L
+
+// Edit fields.
+#define ES_LEFT 0x0000L
+#define ES_LOWERCASE 0x0010L
+#define ES_PASSWORD 0x0020L
+#define ES_AUTOHSCROLL 0x0080L
+#define EM_GETSEL (WM_USER + 0)
+#define EM_SETSEL (WM_USER + 1)
+#define EM_LIMITTEXT (WM_USER + 21)
+#define EM_SETPASSWORDCHAR (WM_USER + 28)
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_MAXTEXT 0x0501
+
+// List boxes.
+#define LBS_NOTIFY 0x0001L
+#define LB_ADDSTRING (WM_USER + 1)
+#define LB_INSERTSTRING (WM_USER + 2)
+#define LB_DELETESTRING (WM_USER + 3)
+#define LB_RESETCONTENT (WM_USER + 5)
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETCURSEL (WM_USER + 9)
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+#define LB_GETTOPINDEX (WM_USER + 15)
+#define LB_SETTOPINDEX (WM_USER + 24)
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+
+// Combo boxes.
+#define CBS_DROPDOWNLIST 0x0003L
+#define CB_GETCURSEL (WM_USER + 7)
+#define CB_ADDSTRING (WM_USER + 3)
+#define CB_GETCOUNT (WM_USER + 6)
+#define CB_GETLBTEXT (WM_USER + 8)
+#define CB_RESETCONTENT (WM_USER + 11)
+#define CB_SETCURSEL (WM_USER + 14)
+#define CB_SHOWDROPDOWN (WM_USER + 15)
+#define CB_GETDROPPEDSTATE (WM_USER + 23)
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+#define CBN_SELCHANGE 1
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
 
 // GetWindowLong / GetWindowWord indices beside the extra bytes.
 #define GWL_STYLE (-16)
@@ -317,6 +427,35 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name);      // an icon resource of the
 int GetSystemMetrics(int index);
 void MessageBeep(UINT type);
 
-// Procedure instances: on this platform a procedure is its own instance.
+// Procedure instances: on this platform a procedure is its own instance. Null
+// for a null procedure.
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC proc);
+
+// Dialogs. Templates are DIALOG resources of the program (platform/user/
+// dlgtemplate.h); DialogBox answers -1 when the dialog cannot be made.
+int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
+int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+// A modeless dialog: made, sent WM_INITDIALOG, shown when its template says
+// WS_VISIBLE; the caller feeds it messages through IsDialogMessage.
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+void EndDialog(HWND dialog, int result);
+BOOL IsDialogMessage(HWND dialog, LPMSG msg);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND window);
+void SetDlgItemText(HWND dialog, int id, LPCSTR text);
+int GetDlgItemText(HWND dialog, int id, LPSTR text, int size);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+void CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Dialog units to pixels: x * the average character width / 4, y * the
+// character height / 8, of the dialog's font.
+BOOL MapDialogRect(HWND dialog, LPRECT rect);
+// The child windows of a window and theirs, depth first; stops when the callback
+// answers FALSE.
+typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);

@@ -94,7 +94,11 @@ void raise(HWND h) {
 namespace {
 
 size_t live_windows() { return table().live(); }
-size_t live_classes() { return classes().size(); }
+size_t live_classes() {
+  size_t n = 0;
+  for (auto &c : classes()) n += c->system ? 0 : 1;
+  return n;
+}
 
 bool same_name(const std::string &a, const char *b) {
   if (a.size() != std::strlen(b)) return false;
@@ -254,6 +258,17 @@ void fill_with_class_brush(HWND h, HDC dc, const RECT &rc) {
 
 // ---- Internal interface ----
 
+void register_system_class(const char *name, WNDPROC proc, UINT style) {
+  if (find_class(name)) return;
+  auto c = std::make_unique<WndClass>();
+  c->name = name;
+  c->wc.style = style;
+  c->wc.lpfnWndProc = proc;
+  c->wc.lpszClassName = c->name.c_str();
+  c->system = true;
+  classes().push_back(std::move(c));
+}
+
 bool window_info(HWND h, WindowInfo *info) {
   Window *w = window_record(h);
   if (!w || !info) return false;
@@ -382,7 +397,7 @@ ATOM RegisterClass(const WNDCLASS *wc) {
 
 BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
   WndClass *c = find_class(name);
-  if (!c || c->windows > 0) return FALSE;
+  if (!c || c->windows > 0 || c->system) return FALSE;
   auto &all = classes();
   all.erase(std::find_if(all.begin(), all.end(), [&](const auto &p) { return p.get() == c; }));
   return TRUE;
@@ -573,6 +588,8 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
+    case WM_CTLCOLOR:
+      return reinterpret_cast<LRESULT>(default_control_colours(reinterpret_cast<HDC>(wParam), HIWORD(lParam)));
     default:
       return 0;
   }

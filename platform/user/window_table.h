@@ -26,6 +26,7 @@ struct WndClass {
   std::string menu;
   WNDCLASS wc{};
   int windows = 0;  // live windows made from it
+  bool system = false;  // a class of the layer's own (dialog, controls): never counted or unregistered
 };
 
 struct Window {

@@ -1,6 +1,8 @@
 // The saver window: the show started at creation, the countdown only while a
 // picture waits, the freeze between a close request and the resume, the
 // effect closed exactly once when the window goes, the shared brush.
+#include <cstring>
+
 #include "config/dlgsupport.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
@@ -24,7 +26,7 @@ int stops_since(size_t from) {
 
 }  // namespace
 
-TEST_F(ShellTest, CreationStartsTheShowAndMakesTheBrush) {
+TEST_F(ShellTest, CreationStartsTheShowAndMakesTheBrushAndFonts) {
   std::string pic = write_picture("green.bmp", 24, 16, RGB(0, 160, 0));
   write_list({pic + ",7,3,1,"});
   status.seconds = 99;
@@ -38,15 +40,31 @@ TEST_F(ShellTest, CreationStartsTheShowAndMakesTheBrush) {
   EXPECT_EQ(previous_top, kScreenHeight / 2);
   EXPECT_EQ(imageindex, 1);
   EXPECT_NE(backbrush, nullptr);
-  EXPECT_EQ(controlfont, nullptr);
+  EXPECT_NE(controlfont, nullptr);
+  EXPECT_NE(smallcontrolfont, nullptr);
   EXPECT_EQ(plat::live_count(plat::Kind::Timer), 2u);
   // The first tick prepares the first picture; it comes on centred.
   ASSERT_TRUE(pump_until([] { return status.phase == PHASE_WAIT; }));
   EXPECT_EQ(status.left, (kScreenWidth - 24) / 2);
   DestroyWindow(h);
   EXPECT_EQ(backbrush, nullptr);
+  EXPECT_EQ(controlfont, nullptr);
+  EXPECT_EQ(smallcontrolfont, nullptr);
   EXPECT_EQ(plat::live_count(plat::Kind::Timer), 0u);
   EXPECT_EQ(status.hImage, nullptr);
+}
+
+TEST_F(ShellTest, WithoutAFontNameOnlyTheBrushIsMade) {
+  char kept[sizeof(ControlFontName)];
+  memcpy(kept, ControlFontName, sizeof(kept));
+  ControlFontName[0] = 0;
+  HWND h = open_saver();
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(backbrush, nullptr);
+  EXPECT_EQ(controlfont, nullptr);
+  EXPECT_EQ(smallcontrolfont, nullptr);
+  DestroyWindow(h);
+  memcpy(ControlFontName, kept, sizeof(kept));
 }
 
 TEST_F(ShellTest, TheCountdownRunsOnlyWhileWaitingAndFreezesUntilResumed) {

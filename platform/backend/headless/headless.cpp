@@ -11,6 +11,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/settings.h"
 #include "platform/gdi/surface.h"
+#include "platform/gdi/text.h"
 #include "platform/user/internal.h"
 
 namespace plat::backend {
@@ -19,6 +20,43 @@ namespace {
 volatile std::sig_atomic_t signalled = 0;
 
 void on_signal(int) { signalled = 1; }
+
+// A window with a caption (a dialog) is shown as a window manager would: a
+// black frame around it and a caption bar above it, in the active colours when
+// it is the active window. The window's own surface holds only its client area.
+void draw_caption(HWND window) {
+  user::WindowInfo info;
+  if (!user::window_info(window, &info) || (info.style & WS_CAPTION) != WS_CAPTION) return;
+  HDC dc = GetDC(nullptr);
+  if (!dc) return;
+  SaveDC(dc);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  const RECT &r = info.rect;
+  const int bar = tm.tmHeight + 4;
+  const bool active = GetActiveWindow() == window;
+  auto fill = [&](RECT rc, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    if (!brush) return;
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+  };
+  const COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
+  fill(RECT{r.left - 1, r.top - bar - 1, r.right + 1, r.top - bar}, black);
+  fill(RECT{r.left - 1, r.top - 1, r.right + 1, r.top}, black);
+  fill(RECT{r.left - 1, r.bottom, r.right + 1, r.bottom + 1}, black);
+  fill(RECT{r.left - 1, r.top - bar, r.left, r.bottom}, black);
+  fill(RECT{r.right, r.top - bar, r.right + 1, r.bottom}, black);
+  RECT caption{r.left, r.top - bar, r.right, r.top - 1};
+  fill(caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  DrawText(dc, info.title.c_str(), static_cast<int>(info.title.size()), &caption,
+           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  RestoreDC(dc, -1);
+  ReleaseDC(nullptr, dc);
+}
 
 int64_t sooner(int64_t a, int64_t b) {
   if (a < 0) return b;
@@ -130,18 +168,33 @@ class Headless : public Backend {
         user::input_mouse_move(e.x, e.y);
         break;
       case K::Click:
-      case K::RightClick: {
-        POINT p = user::cursor_position();
-        if (p.x != e.x || p.y != e.y) user::input_mouse_move(e.x, e.y);
-        int button = e.kind == K::Click ? 0 : 1;
-        user::input_button(button, true, e.x, e.y);
-        user::input_button(button, false, e.x, e.y);
+      case K::RightClick:
+        click(e.kind == K::Click ? 0 : 1, e.x, e.y);
+        break;
+      case K::Control: {
+        // The control is looked for when the line is due, in the window active then.
+        HWND c = GetDlgItem(GetActiveWindow(), e.id);
+        if (!c) {
+          std::fprintf(stderr, "mirovane: input script: no control %d in the active window at %lld ms\n", e.id,
+                       static_cast<long long>(e.ms));
+          break;
+        }
+        RECT r;
+        GetWindowRect(c, &r);
+        click(0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
         break;
       }
       case K::Deactivate:
         user::deactivate_application();
         break;
     }
+  }
+
+  void click(int button, int x, int y) {
+    POINT p = user::cursor_position();
+    if (p.x != x || p.y != y) user::input_mouse_move(x, y);
+    user::input_button(button, true, x, y);
+    user::input_button(button, false, x, y);
   }
 
   int64_t frame_interval() const {
@@ -169,7 +222,7 @@ class Headless : public Backend {
         std::filesystem::copy_file(last_frame_, path, std::filesystem::copy_options::overwrite_existing, ec)) {
       return;
     }
-    gdi::compose_screen();
+    gdi::compose_screen([](HWND w) { draw_caption(w); });
     if (gdi::write_png(gdi::screen_surface(), path)) {
       last_frame_ = path;
       last_signature_ = sig;
@@ -181,8 +234,11 @@ class Headless : public Backend {
 
   // What the composed screen depends on.
   std::vector<uint64_t> signature() {
-    std::vector<uint64_t> s{gdi::system_palette_version(), gdi::screen_surface().version};
+    std::vector<uint64_t> s{gdi::system_palette_version(), gdi::screen_surface().version,
+                            reinterpret_cast<uintptr_t>(GetActiveWindow())};
     for (const gdi::WindowView &v : gdi::window_stack()) {
+      user::WindowInfo info;
+      if (user::window_info(v.window, &info)) s.push_back(std::hash<std::string>{}(info.title));
       s.push_back(reinterpret_cast<uintptr_t>(v.window));
       s.push_back(reinterpret_cast<uintptr_t>(v.surface));
       s.push_back(v.surface->version);

@@ -13,14 +13,16 @@
 namespace plat::backend {
 
 // One line of an input script: `MS key NAME`, `MS text STRING`, `MS move X Y`,
-// `MS click X Y`, `MS rclick X Y` or `MS deactivate`.
+// `MS click X Y`, `MS rclick X Y`, `MS control ID` (a click at the centre of the
+// control with that id in the active window) or `MS deactivate`.
 struct ScriptEvent {
-  enum class Kind { Key, Text, Move, Click, RightClick, Deactivate } kind = Kind::Key;
+  enum class Kind { Key, Text, Move, Click, RightClick, Control, Deactivate } kind = Kind::Key;
   int64_t ms = 0;
   int vk = 0;        // Key
   int ch = 0;        // Key: the character it types, 0 for none
   std::string text;  // Text
   int x = 0, y = 0;  // Move, Click, RightClick
+  int id = 0;        // Control
 };
 
 // Parses a script; on an error, false and a message naming the line.

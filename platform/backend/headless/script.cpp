@@ -132,6 +132,13 @@ bool parse_input_script(const std::string &text, std::vector<ScriptEvent> *event
                                  : ScriptEvent::Kind::RightClick;
       e.x = static_cast<int>(x);
       e.y = static_cast<int>(y);
+    } else if (verb == "control") {
+      std::string ids, extra;
+      words >> ids >> extra;
+      long long id;
+      if (!parse_int(ids, -32768, 65535, &id) || !extra.empty()) return fail("control needs one control id");
+      e.kind = ScriptEvent::Kind::Control;
+      e.id = static_cast<int>(id);
     } else if (verb == "deactivate") {
       std::string extra;
       words >> extra;
@@ -140,7 +147,7 @@ bool parse_input_script(const std::string &text, std::vector<ScriptEvent> *event
     } else if (verb.empty()) {
       return fail("an event is missing after the time");
     } else {
-      return fail("unknown event \"" + verb + "\" (key, text, move, click, rclick, deactivate)");
+      return fail("unknown event \"" + verb + "\" (key, text, move, click, rclick, control, deactivate)");
     }
     events->push_back(e);
   }
