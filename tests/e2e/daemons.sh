@@ -37,7 +37,9 @@ chmod 755 "$work"
 xvfb_pid=
 daemon_pid=
 settings_pid=
+locker_pid=
 cleanup() {
+  [ -n "$locker_pid" ] && kill "$locker_pid" 2>/dev/null || true
   [ -n "$settings_pid" ] && kill "$settings_pid" 2>/dev/null || true
   [ -n "$daemon_pid" ] && kill "$daemon_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -144,9 +146,11 @@ wait_for 100 shown || fail "no picture on the screen; centre $(pixel "$work/shot
 echo "picture shown full screen (${width}x${height})"
 
 # Unblank: the daemon ends the hack; it must go at once, by itself, with 0.
+start=$(date +%s%N)
 "${as_user[@]}" "${session[@]}" xscreensaver-command -deactivate >/dev/null
 gone() { ! kill -0 "$hack_pid" 2>/dev/null; }
 wait_for 50 gone || fail "Mirovane still runs after -deactivate"
+echo "gone $(( ($(date +%s%N) - start) / 1000000 )) ms after -deactivate"
 wait_for 30 test -s "$work/run/status" || fail "no exit status recorded"
 [ -f "$work/run/signalled" ] || fail "the daemon sent no SIGTERM"
 [ "$(cat "$work/run/status")" = 0 ] || fail "Mirovane ended with $(cat "$work/run/status") on SIGTERM"
@@ -206,6 +210,7 @@ echo "picture shown under xsecurelock"
 kill -TERM "$locker_pid"
 wait_for 50 gone || fail "the module still runs after xsecurelock ended"
 wait "$locker_pid" || true
+locker_pid=
 wait_for 30 test -s "$work/run/status" || fail "no exit status recorded for the module"
 [ -f "$work/run/signalled" ] && [ "$(cat "$work/run/status")" = 0 ] ||
   fail "the module ended with $(cat "$work/run/status") (signalled: $(cat "$work/run/signalled" 2>/dev/null || echo no))"
