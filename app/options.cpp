@@ -154,7 +154,8 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {"--headless", 0, false, 0, read_headless,
      "run without a display or sound device: windows in\n"
-     "memory, a virtual clock that jumps to the next thing due"},
+     "memory, a virtual clock that jumps to the next thing due\n"
+     "(real time once only a signal can end the run)"},
     {"--screen", "WxH", true, "640x480", read_screen, "headless screen size"},
     {"--depth", "4|8|24", false, "24", read_depth, "display depth in bits per pixel"},
     {"--windows-dir", "DIR", false, 0, read_windows_dir,
@@ -175,7 +176,9 @@ const OptionRow kOptions[] = {
      "  MS text STRING   type the text\n"
      "  MS move X Y      move the mouse\n"
      "  MS click X Y     left click;  MS rclick X Y  right click\n"
+     "  MS wheel N       turn the wheel N notches (away: N > 0)\n"
      "  MS deactivate    another program takes the focus\n"
+     "  MS close         the window manager asks to close\n"
      "the cursor starts at the centre of the screen"},
     {"--window-id", "ID", false, 0, read_window_id,
      "draw the saver into the X window ID that a screen-saver\n"
@@ -218,8 +221,10 @@ const char kDescription[] =
     "Mirovane, a picture-show screen saver. /s runs the show, /c opens its\n"
     "configuration; a leading - works as well as /.";
 const char kExitStatus[] =
-    "0 after the show or the configuration, 1 when nothing ran\n"
-    "(another copy is running, an unknown mode), 2 for a bad option.";
+    "0 after the show, the configuration or --add and --list, 1 when nothing\n"
+    "ran (another copy is running, an unknown or missing mode, no display\n"
+    "opens, the window ID names no window) or the list could not be written,\n"
+    "2 for a bad option.";
 
 // A row's help with its default, as --help and the manual page both say it.
 std::string row_help(const OptionRow &row) {

@@ -37,4 +37,7 @@ extern uint16_t FitImages;
 extern uint16_t FitImagesOption;
 
 void LoadConfig(void);
+// Says on standard error which configuration file was read and that it lists no
+// pictures, when that is so (unless the file was refused, which LoadConfig said).
+void ReportEmptyList(void);
 void SaveConfig(void);

@@ -2,9 +2,9 @@
 # Installs what building, running and testing Mirovane needs on Debian 12 (as root).
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev zlib1g-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev zlib1g-dev libx11-dev
   libfontconfig-dev fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
   man-db desktop-file-utils xscreensaver xsecurelock

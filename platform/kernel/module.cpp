@@ -74,10 +74,7 @@ std::string find_bare_library(const std::string &name) {
   std::string exe_dir = s == 0 ? "/" : exe.substr(0, s);
   std::string path = find_nocase_in_dir(exe_dir, name);
 #ifdef MIROVANE_INSTALLED_LIBRARY_DIR
-  if (path.empty()) {
-    path = find_nocase_in_dir(exe_dir + "/" MIROVANE_INSTALLED_LIBRARY_DIR, name);
-    if (!path.empty()) path = std::filesystem::path(path).lexically_normal().string();
-  }
+  if (path.empty()) path = find_nocase_in_dir(exe_dir + "/" MIROVANE_INSTALLED_LIBRARY_DIR, name);
 #endif
   return path;
 }
@@ -97,12 +94,21 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   for (char &c : name)
     if (c == '\\') c = '/';
 
-  // A bare name never comes from the current directory.
+  // A bare name lives beside the executable, or in the library folder of an
+  // installed program; a relative path starts beside the executable: the current
+  // directory is never looked in, so wherever the program was started from
+  // cannot plant a library in it.
   std::string path;
-  size_t slash = name.rfind('/');
-  if (slash == std::string::npos) {
+  if (name.find('/') == std::string::npos) {
     path = find_bare_library(name);
   } else {
+    if (name[0] != '/') {
+      std::string exe = executable_path();
+      size_t s = exe.rfind('/');
+      if (s == std::string::npos) return error_code(kFileNotFound);
+      name = (s == 0 ? "" : exe.substr(0, s)) + "/" + name;
+    }
+    size_t slash = name.rfind('/');
     std::string dir = slash == 0 ? "/" : name.substr(0, slash);
     std::string last = name.substr(slash + 1);
     if (last.empty()) return error_code(kFileNotFound);
@@ -111,11 +117,8 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
     path = find_nocase_in_dir(dir, last);
   }
   if (path.empty()) return error_code(kFileNotFound);
-  if (path[0] != '/') {
-    // Keep the full path, as GetModuleFileName reports it.
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd)) path = std::filesystem::path(std::string(cwd) + "/" + path).lexically_normal();
-  }
+  // The full path without "." and ".." steps, as GetModuleFileName reports it.
+  path = std::filesystem::path(path).lexically_normal();
 
   Modules &m = modules();
   std::lock_guard lock(m.mutex);

@@ -2,6 +2,8 @@
 // None's pixels, the wipes' tick counts and end states, the sound cue's life,
 // "Random Effect", and failures that give a picture up without leaving anything.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -334,6 +336,15 @@ TEST_F(EffectTest, LoadWaveReadsTheWholeFileWithRoomAfterIt) {
   }
   EXPECT_EQ(LoadWave((mirotest::windows_dir() + "/missing.wav").c_str()), nullptr);
   EXPECT_EQ(LoadWave(mirotest::windows_dir().c_str()), nullptr);
+  // Neither a FIFO (whose open would wait for a writer), a device nor a file past
+  // a cue's size is read.
+  std::string fifo = mirotest::windows_dir() + "/fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadWave(fifo.c_str()), nullptr);
+  EXPECT_EQ(LoadWave("/dev/zero"), nullptr);
+  std::string huge = showtest::write_file("huge.wav", "RIFF");
+  ASSERT_EQ(truncate(huge.c_str(), (64 << 20) + 1), 0);
+  EXPECT_EQ(LoadWave(huge.c_str()), nullptr);
   plat::test::fail_nth(plat::Call::GlobalAlloc, 1);
   EXPECT_EQ(LoadWave(showtest::write_file("w.wav", "RIFF").c_str()), nullptr);
 }

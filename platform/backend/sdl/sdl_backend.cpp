@@ -1,7 +1,8 @@
 // The SDL backend: one SDL window per top-level window (a pop-up covering the
 // screen is a full-screen window on the primary display), window surfaces shown
 // at most once per display refresh and only where they changed, keyboard and
-// mouse input, focus loss as deactivation, and SIGTERM/SIGINT as WM_CLOSE.
+// mouse input, focus loss as deactivation, the window manager's close as
+// SC_CLOSE for the window to decide on, and SIGTERM/SIGINT as WM_CLOSE.
 #include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -10,10 +11,15 @@
 // socket the backend waits on itself.
 #define SDL_VIDEO_DRIVER_X11 1
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -27,6 +33,13 @@
 
 namespace plat::backend {
 namespace {
+
+// SDL would turn SIGTERM and SIGINT into the same quit event as a window
+// manager's close; a signal is the program's own end and must not be asked
+// about, so the backend takes the signals itself.
+volatile std::sig_atomic_t signalled = 0;
+
+void on_signal(int) { signalled = 1; }
 
 // Keys without a Windows code of their own still end the show: they come as
 // this code, which Windows leaves unassigned.
@@ -156,6 +169,28 @@ bool set_icon(SDL_Window *window, HICON icon) {
   return true;
 }
 
+bool x_error_seen = false;
+
+int note_x_error(Display *, XErrorEvent *) {
+  x_error_seen = true;
+  return 0;
+}
+
+// Whether the X display holds a window of this id. Without an X display the
+// question is left to SDL.
+bool x_window_exists(unsigned long id) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return true;
+  x_error_seen = false;
+  XErrorHandler before = XSetErrorHandler(note_x_error);
+  XWindowAttributes attributes;
+  Status got = XGetWindowAttributes(display, static_cast<Window>(id), &attributes);
+  XSync(display, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(display);
+  return got != 0 && !x_error_seen;
+}
+
 class Sdl : public Backend {
  public:
   Sdl(const SdlOptions &o, int refresh) : foreign_id_(o.foreign_window), refresh_ms_(refresh) {}
@@ -164,14 +199,33 @@ class Sdl : public Backend {
     for (auto &[h, s] : shown_)
       if (s.sdl && !s.foreign) SDL_DestroyWindow(s.sdl);
     if (foreign_) SDL_DestroyWindow(foreign_);
+    if (watch_) XCloseDisplay(watch_);
     if (palette_surface_) SDL_FreeSurface(palette_surface_);
     if (palette_) SDL_FreePalette(palette_);
     stop_audio();
     SDL_Quit();
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
   }
 
   bool open_foreign(std::string *error) {
+    // SDL asks the X server about the window with Xlib's default error
+    // handling, which prints a raw dump and ends the program when the window
+    // does not exist; it is asked first, on a connection of its own.
+    if (!x_window_exists(foreign_id_)) {
+      char id[32];
+      std::snprintf(id, sizeof id, "0x%lx", foreign_id_);
+      *error = std::string("--window-id ") + id + ": the display has no such window";
+      return false;
+    }
     foreign_ = SDL_CreateWindowFrom(reinterpret_cast<const void *>(static_cast<uintptr_t>(foreign_id_)));
+    // The daemon's window going away is the end of the program; a connection
+    // of the backend's own hears of it.
+    watch_ = XOpenDisplay(nullptr);
+    if (watch_) {
+      XSelectInput(watch_, static_cast<Window>(foreign_id_), StructureNotifyMask);
+      XFlush(watch_);
+    }
     if (!foreign_) {
       *error = std::string("cannot draw into the window given: ") + SDL_GetError();
       return false;
@@ -257,6 +311,8 @@ class Sdl : public Backend {
   // every message. On X11 the connection's socket tells whether anything came;
   // elsewhere a look every few milliseconds is not felt.
   void poll() override {
+    take_signal();
+    watch_foreign();
     const int64_t now = clock_ms();
     if (x_fd_ >= 0) {
       if (!touched_ && now - last_pump_ < kPumpAtLeastMs && now >= last_pump_) {
@@ -271,6 +327,7 @@ class Sdl : public Backend {
   }
 
   void wait(int64_t deadline) override {
+    if (take_signal()) return;
     if (x_fd_ >= 0) {
       // Calls since the last pump may have read events off the socket into
       // Xlib's queue, where the socket no longer shows them.
@@ -288,13 +345,15 @@ class Sdl : public Backend {
       // socket or a signal (EINTR) does.
       const bool came = readable(timeout) || errno == EINTR;
       last_look_ = clock_ms();
+      if (take_signal()) return;
       if (came) pump(last_look_);
       return;
     }
     SDL_Event e;
     int got;
     if (deadline < 0) {
-      got = SDL_WaitEvent(&e);
+      // A signal does not wake SDL's own wait: look for one now and then.
+      got = SDL_WaitEventTimeout(&e, 250);
     } else {
       int64_t left = deadline - clock_ms();
       if (left <= 0) return;
@@ -306,6 +365,8 @@ class Sdl : public Backend {
     last_pump_ = clock_ms();
     if (got) handle(e);
     take_events();
+    take_signal();
+    watch_foreign();
   }
 
   void show_cursor(bool visible) override {
@@ -321,6 +382,28 @@ class Sdl : public Backend {
   }
 
  private:
+  // Closes the program once the daemon's window is destroyed; looks a few
+  // times a second.
+  void watch_foreign() {
+    if (!watch_ || foreign_gone_) return;
+    const int64_t now = clock_ms();
+    if (now - last_watch_ < kWatchEveryMs && now >= last_watch_) return;
+    last_watch_ = now;
+    while (XPending(watch_) > 0) {
+      XEvent e;
+      XNextEvent(watch_, &e);
+      if (e.type == DestroyNotify && e.xdestroywindow.window == static_cast<Window>(foreign_id_)) foreign_gone_ = true;
+    }
+    if (foreign_gone_) user::request_close(nullptr);
+  }
+
+  bool take_signal() {
+    if (!signalled) return false;
+    signalled = 0;
+    user::request_close(nullptr);
+    return true;
+  }
+
   bool make_window(HWND h, const user::WindowInfo &info, Shown *s) {
     const int w = info.rect.right - info.rect.left, ht = info.rect.bottom - info.rect.top;
     if (foreign_ && !foreign_used_ && (info.style & WS_POPUP)) {
@@ -373,13 +456,22 @@ class Sdl : public Backend {
     const bool input = !foreign_;  // the daemon watches input in its own window
     switch (e.type) {
       case SDL_QUIT:
-        user::request_close(nullptr);
+        // A quit asked for through the window system is the user's close.
+        if (foreign_)
+          user::request_close(nullptr);
+        else
+          user::request_user_close(nullptr);
         break;
       case SDL_WINDOWEVENT: {
         HWND h = window_of(e.window.windowID);
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            if (h) user::request_close(h);
+            // The daemon's window going away ends the program; a close of a
+            // window of our own is the user's, for the window to decide on.
+            if (h && shown_.count(h) && shown_[h].foreign)
+              user::request_close(h);
+            else if (h)
+              user::request_user_close(h);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             if (input) focus_lost_ = true;
@@ -421,6 +513,15 @@ class Sdl : public Backend {
                                                                                            : -1;
           POINT p = to_screen(e.button.windowID, e.button.x, e.button.y);
           if (b >= 0) user::input_button(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
+        }
+        break;
+      case SDL_MOUSEWHEEL:
+        if (input) {
+          // A tilt sideways turns the wheel too, as far as ending the show goes.
+          int notches = e.wheel.y != 0 ? e.wheel.y : e.wheel.x;
+          if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+          POINT p = user::cursor_position();
+          user::input_wheel(notches, p.x, p.y);
         }
         break;
       default:
@@ -534,6 +635,10 @@ class Sdl : public Backend {
 
   unsigned long foreign_id_;
   SDL_Window *foreign_ = nullptr;
+  Display *watch_ = nullptr;  // hears of the foreign window's end
+  bool foreign_gone_ = false;
+  int64_t last_watch_ = -1000;
+  static constexpr int64_t kWatchEveryMs = 200;
   bool foreign_used_ = false;
   int refresh_ms_;
   int origin_x_ = 0, origin_y_ = 0;  // the primary display's place on the desktop
@@ -568,6 +673,51 @@ bool sdl_window_has_icon(HWND window) {
   return sdl && sdl->has_icon(window);
 }
 
+namespace {
+
+// SDL falls back to drivers that draw nowhere (off-screen, dummy) when no
+// display opens, and a saver would then run unseen for ever. Only drivers that
+// show something are tried, unless the user names one in SDL_VIDEODRIVER. The
+// drivers that fail may print their own complaints; those are kept quiet, and
+// one line says what happened.
+bool init_real_video(std::string *error) {
+  const char *named = SDL_getenv("SDL_VIDEODRIVER");
+  if (named && *named) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    *error = std::string("cannot open a display with SDL_VIDEODRIVER=") + named + " (" + SDL_GetError() +
+             "); --headless runs without one";
+    return false;
+  }
+  std::string tried, last;
+  fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  if (int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  bool opened = false;
+  for (int i = 0; i < SDL_GetNumVideoDrivers() && !opened; ++i) {
+    std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    opened = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!opened) {
+      tried += (tried.empty() ? "" : ", ") + name;
+      last = SDL_GetError();
+      // Not SDL_Quit, which would forget the hints set for the next try.
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+  }
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (!opened) *error = "cannot open a display (tried " + tried + ": " + last + "); --headless runs without one";
+  return opened;
+}
+
+}  // namespace
+
 bool start_sdl(const SdlOptions &options, std::string *error) {
   // A screen saver must not keep the system's own blanking away, and a
   // full-screen window that loses the focus closes rather than minimises.
@@ -576,10 +726,11 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   // Window surfaces go to the display as shared-memory images, changed
   // rectangles only; a GPU renderer would redraw whole frames and cost more.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("cannot open the display: ") + SDL_GetError();
-    return false;
-  }
+  // Signals are the backend's (see on_signal); the last window closing is one
+  // close of that window, not a second, separate quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (!init_real_video(error)) return false;
   SDL_DisplayMode mode{};
   SDL_Rect bounds{0, 0, 0, 0};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
@@ -604,6 +755,12 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   user::set_cursor_position(mx - bounds.x, my - bounds.y);
   if (SDL_GetModState() & KMOD_SHIFT) user::set_key_state(VK_SHIFT, true);
   start_audio();
+  signalled = 0;
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
   install(std::move(backend));
   return true;
 }
