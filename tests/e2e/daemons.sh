@@ -149,13 +149,19 @@ echo "picture shown full screen (${width}x${height})"
 start=$(date +%s%N)
 "${as_user[@]}" "${session[@]}" xscreensaver-command -deactivate >/dev/null
 gone() { ! kill -0 "$hack_pid" 2>/dev/null; }
-wait_for 50 gone || fail "Mirovane still runs after -deactivate"
-echo "gone $(( ($(date +%s%N) - start) / 1000000 )) ms after -deactivate"
-wait_for 30 test -s "$work/run/status" || fail "no exit status recorded"
-[ -f "$work/run/signalled" ] || fail "the daemon sent no SIGTERM"
-[ "$(cat "$work/run/status")" = 0 ] || fail "Mirovane ended with $(cat "$work/run/status") on SIGTERM"
-if pgrep -u "$user" -f "$program" >/dev/null; then fail "a copy of Mirovane is left running"; fi
-echo "ended with 0 on -deactivate"
+# After a daemon's end: the program gone by the SIGTERM passed on, with status 0,
+# and no copy of it left running.
+ended_with_zero() {
+  local after=$1
+  wait_for 50 gone || fail "Mirovane still runs after $after"
+  wait_for 30 test -s "$work/run/status" || fail "no exit status recorded after $after"
+  [ -f "$work/run/signalled" ] || fail "no SIGTERM came after $after"
+  [ "$(cat "$work/run/status")" = 0 ] || fail "Mirovane ended with $(cat "$work/run/status") after $after"
+  if pgrep -u "$user" -f "$program" >/dev/null; then fail "a copy of Mirovane is left running after $after"; fi
+  echo "ended with 0 after $after"
+}
+ended_with_zero -deactivate
+echo "gone $(( ($(date +%s%N) - start) / 1000000 )) ms after -deactivate (polled every 100 ms)"
 
 # The settings' preview: the same command with the preview window added; the
 # show takes that window's size as its screen.
@@ -181,13 +187,9 @@ echo "picture centred in the ${pw}x${ph} preview"
 
 # Closing the settings ends the preview the same way.
 xdotool search --pid "$settings_pid" 2>/dev/null | while read -r w; do xdotool key --window "$w" ctrl+q 2>/dev/null || true; done
-wait_for 50 gone || fail "the preview still runs after the settings closed"
+ended_with_zero "the settings closed"
 wait "$settings_pid" || true
 settings_pid=
-wait_for 30 test -s "$work/run/status" || fail "no exit status recorded for the preview"
-[ -f "$work/run/signalled" ] && [ "$(cat "$work/run/status")" = 0 ] ||
-  fail "the preview ended with $(cat "$work/run/status") (signalled: $(cat "$work/run/signalled" 2>/dev/null || echo no))"
-echo "preview ended with 0 when the settings closed"
 "${as_user[@]}" "${session[@]}" xscreensaver-command -exit >/dev/null
 wait "$daemon_pid" || true
 daemon_pid=
@@ -208,11 +210,6 @@ sleep 0.3
 kill -0 "$hack_pid" 2>/dev/null || fail "SIGUSR1 ended the module"
 echo "picture shown under xsecurelock"
 kill -TERM "$locker_pid"
-wait_for 50 gone || fail "the module still runs after xsecurelock ended"
+ended_with_zero "xsecurelock ended"
 wait "$locker_pid" || true
 locker_pid=
-wait_for 30 test -s "$work/run/status" || fail "no exit status recorded for the module"
-[ -f "$work/run/signalled" ] && [ "$(cat "$work/run/status")" = 0 ] ||
-  fail "the module ended with $(cat "$work/run/status") (signalled: $(cat "$work/run/signalled" 2>/dev/null || echo no))"
-if pgrep -u "$user" -f "$program" >/dev/null; then fail "a copy of Mirovane is left running"; fi
-echo "ended with 0 when xsecurelock ended"
