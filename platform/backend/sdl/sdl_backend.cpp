@@ -149,6 +149,7 @@ struct Shown {
   bool everything = true;  // the whole window must be drawn again
   const gdi::Surface *surface = nullptr;  // the surface last shown, and its size
   int width = 0, height = 0;
+  bool lent = false;  // the surface draws straight into the SDL window's pixels
   int64_t last_present = -1;
 };
 
@@ -193,11 +194,16 @@ bool x_window_exists(unsigned long id) {
 
 class Sdl : public Backend {
  public:
-  Sdl(const SdlOptions &o, int refresh) : foreign_id_(o.foreign_window), refresh_ms_(refresh) {}
+  Sdl(const SdlOptions &o, int refresh) : foreign_id_(o.foreign_window), refresh_ms_(refresh) {
+    SDL_AddEventWatch(&Sdl::on_size_change, this);
+  }
 
   ~Sdl() override {
-    for (auto &[h, s] : shown_)
+    SDL_DelEventWatch(&Sdl::on_size_change, this);
+    for (auto &[h, s] : shown_) {
+      take_back(h, s);
       if (s.sdl && !s.foreign) SDL_DestroyWindow(s.sdl);
+    }
     if (foreign_) SDL_DestroyWindow(foreign_);
     if (watch_) XCloseDisplay(watch_);
     if (palette_surface_) SDL_FreeSurface(palette_surface_);
@@ -270,6 +276,7 @@ class Sdl : public Backend {
     touched_ = true;
     auto it = shown_.find(h);
     if (it == shown_.end()) return;
+    take_back(h, it->second);
     if (it->second.sdl && !it->second.foreign) SDL_DestroyWindow(it->second.sdl);
     if (it->second.foreign) foreign_used_ = false;
     shown_.erase(it);
@@ -300,7 +307,7 @@ class Sdl : public Backend {
         continue;
       }
       touched_ = true;
-      show(s, *surface);
+      show(h, s, *surface);
       s.version = surface->version;
       s.last_present = now;
     }
@@ -379,6 +386,13 @@ class Sdl : public Backend {
   bool has_icon(HWND h) const {
     auto it = shown_.find(h);
     return it != shown_.end() && it->second.icon;
+  }
+
+  const void *window_pixels(HWND h) {
+    auto it = shown_.find(h);
+    if (it == shown_.end()) return nullptr;
+    SDL_Surface *target = SDL_GetWindowSurface(it->second.sdl);
+    return target ? target->pixels : nullptr;
   }
 
  private:
@@ -559,16 +573,51 @@ class Sdl : public Backend {
     if (!SDL_GetKeyboardFocus()) user::deactivate_application();
   }
 
-  // Draws a window's surface into its SDL window where it changed: the part
-  // the GDI reports as drawn on since the last time, or all of it when the
-  // window is new, was uncovered, or its colours changed.
-  void show(Shown &s, gdi::Surface &surface) {
+  // SDL makes a window's pixels anew when its size changes, and frees the old
+  // ones at the next look at them: a surface drawing there takes its content
+  // back the moment the change is announced, before anything can be freed.
+  static int on_size_change(void *self, SDL_Event *e) {
+    if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 0;
+    Sdl *sdl = static_cast<Sdl *>(self);
+    auto id = sdl->by_id_.find(e->window.windowID);
+    if (id == sdl->by_id_.end()) return 0;
+    auto it = sdl->shown_.find(id->second);
+    if (it != sdl->shown_.end()) sdl->take_back(it->first, it->second);
+    return 0;
+  }
+
+  void take_back(HWND h, Shown &s) {
+    if (!s.lent) return;
+    gdi::take_back_window_pixels(h);
+    s.lent = false;
+    s.everything = true;
+  }
+
+  // A 24-bit surface of the window's size draws straight into the window's
+  // pixels when they are laid out like its own.
+  static bool can_lend(const gdi::Surface &surface, const SDL_Surface *target) {
+    return surface.format == gdi::Format::Xrgb32 && target->format->format == SDL_PIXELFORMAT_RGB888 &&
+           target->w == surface.width && target->h == surface.height && !SDL_MUSTLOCK(target) && target->pitch > 0;
+  }
+
+  // Shows a window's surface in its SDL window where it changed: the part the
+  // GDI reports as drawn on since the last time, or all of it when the window
+  // is new, was uncovered, or its colours changed. A surface drawing straight
+  // into the window's pixels only has them sent; any other is converted or
+  // copied into them first.
+  void show(HWND h, Shown &s, gdi::Surface &surface) {
     SDL_Surface *target = SDL_GetWindowSurface(s.sdl);
     if (!target) return;
     if (s.surface != &surface || s.width != surface.width || s.height != surface.height) {
       s.surface = &surface;
       s.width = surface.width;
       s.height = surface.height;
+      s.everything = true;
+    }
+    s.lent = surface.bits == target->pixels;
+    if (!s.lent && can_lend(surface, target) &&
+        gdi::lend_window_pixels(h, static_cast<uint8_t *>(target->pixels), static_cast<size_t>(target->pitch))) {
+      s.lent = true;
       s.everything = true;
     }
     RECT c = surface.changed;
@@ -585,11 +634,13 @@ class Sdl : public Backend {
       s.everything = false;
       return;
     }
-    SDL_Surface *source = wrap(surface);
-    if (!source) return;
-    SDL_Rect to = shown;
-    SDL_BlitSurface(source, &shown, target, &to);
-    if (source != palette_surface_) SDL_FreeSurface(source);
+    if (!s.lent) {
+      SDL_Surface *source = wrap(surface);
+      if (!source) return;
+      SDL_Rect to = shown;
+      SDL_BlitSurface(source, &shown, target, &to);
+      if (source != palette_surface_) SDL_FreeSurface(source);
+    }
     if (s.everything)
       SDL_UpdateWindowSurface(s.sdl);
     else
@@ -671,6 +722,11 @@ class Sdl : public Backend {
 bool sdl_window_has_icon(HWND window) {
   const Sdl *sdl = dynamic_cast<const Sdl *>(&current());
   return sdl && sdl->has_icon(window);
+}
+
+const void *sdl_window_pixels(HWND window) {
+  Sdl *sdl = dynamic_cast<Sdl *>(&current());
+  return sdl ? sdl->window_pixels(window) : nullptr;
 }
 
 namespace {
