@@ -1,6 +1,8 @@
 // Picture preparation: a 6000 x 4000 photograph read through JPGLIB16.DLL, cut to
-// a 1920 x 1080 window and placed, or (Fit) scaled down to fit it and placed. The peak memory of the process is reported
-// beside the time; run this benchmark alone for a meaningful peak.
+// a 1920 x 1080 window and placed, or (Fit) scaled down to fit it and placed. The
+// peak memory of the process is reported beside the time; run this benchmark alone
+// for a meaningful peak. Its floor, measured beside it: libjpeg decoding the same
+// kept region into a buffer.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -10,7 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 #include <filesystem>
 #include <string>
 
@@ -64,18 +72,38 @@ double peak_rss_mb() {
   return u.ru_maxrss / 1024.0;
 }
 
-void GetImagePhoto(benchmark::State &state, bool fit) {
-  char dir[] = "/tmp/mirovane-photo-XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary directory");
-    return;
+// The photograph, written once for the benchmarks that read it.
+struct Photo {
+  std::string dir, path;
+  bool ok = false;
+  Photo() {
+    char tmpl[] = "/tmp/mirovane-photo-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir = tmpl;
+    path = dir + "/photo.jpg";
+    ok = make_photo(path);
   }
-  const std::string photo = std::string(dir) + "/photo.jpg";
-  if (!make_photo(photo)) {
-    std::filesystem::remove_all(dir);
+  ~Photo() {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+};
+
+const Photo &photo_file() {
+  static Photo photo;
+  return photo;
+}
+
+// What GetImage keeps of the photograph in a 1920 x 1080 window.
+constexpr int kKeptW = 1920 - 64, kKeptH = 1080 - 64;
+
+void GetImagePhoto(benchmark::State &state, bool fit) {
+  if (!photo_file().ok) {
     state.SkipWithError("cannot write the photograph");
     return;
   }
+  const std::string photo = photo_file().path;
+  char dir[MAX_PATH];
+  snprintf(dir, sizeof dir, "%s", photo_file().dir.c_str());
   plat::settings().screen_width = 1920;
   plat::settings().screen_height = 1080;
   plat::settings().depth = 24;
@@ -108,7 +136,7 @@ void GetImagePhoto(benchmark::State &state, bool fit) {
     DestroyStatus(&status);
   }
   FitImages = 0;
-  if (width != (fit ? 1524 : 1856)) state.SkipWithError("the photograph was not prepared");
+  if (width != (fit ? 1524 : kKeptW)) state.SkipWithError("the photograph was not prepared");
   state.counters["peak_rss_MB"] = peak_rss_mb();
   state.counters["peak_growth_MB"] = peak_rss_mb() - before;
 
@@ -116,11 +144,51 @@ void GetImagePhoto(benchmark::State &state, bool fit) {
   BlockHandle = 0;
   imageindex = 0;
   mirotest::destroy_popup(hwnd);
-  std::filesystem::remove_all(dir);
 }
 void BM_GetImagePhoto(benchmark::State &state) { GetImagePhoto(state, false); }
 void BM_GetImagePhotoFit(benchmark::State &state) { GetImagePhoto(state, true); }
 BENCHMARK(BM_GetImagePhoto)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GetImagePhotoFit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of BM_GetImagePhoto: libjpeg reads the file and decodes only the kept
+// lower-right region (cropped columns, skipped rows) into BGR rows.
+void BM_GetImagePhotoFloor(benchmark::State &state) {
+  if (!photo_file().ok) {
+    state.SkipWithError("cannot write the photograph");
+    return;
+  }
+  std::vector<unsigned char> kept(static_cast<size_t>(kKeptW) * kKeptH * 3);
+  for (auto _ : state) {
+    FILE *f = std::fopen(photo_file().path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("cannot open the photograph");
+      break;
+    }
+    jpeg_decompress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_stdio_src(&c, f);
+    jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&c);
+    const JDIMENSION x0 = c.output_width - kKeptW;
+    JDIMENSION left = x0, width = kKeptW;
+    jpeg_crop_scanline(&c, &left, &width);
+    jpeg_skip_scanlines(&c, c.output_height - kKeptH);
+    std::vector<unsigned char> line(static_cast<size_t>(width) * 3);
+    const size_t first = 3 * (x0 - left);
+    for (int y = 0; y < kKeptH; ++y) {
+      JSAMPROW row = line.data();
+      jpeg_read_scanlines(&c, &row, 1);
+      std::memcpy(kept.data() + static_cast<size_t>(y) * kKeptW * 3, line.data() + first, kKeptW * 3);
+    }
+    jpeg_abort_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    std::fclose(f);
+    benchmark::DoNotOptimize(kept.data());
+  }
+}
+BENCHMARK(BM_GetImagePhotoFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

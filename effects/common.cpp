@@ -195,26 +195,43 @@ void SlideInFromLeft(HDC hdc, MEMORYDC *pic, uint16_t width, int y, int rows, ui
 
 void SlideOutToLeft(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                     uint16_t columns) {
-  BitBlt(hdc, 0, y, width - position, rows, hdc, columns, y, SRCCOPY);
-  BlackRect(hdc, width - position, y, width - position + columns - 1, y + blackRows - 1);
+  // Only the picture's own columns move and turn black: at the first step the
+  // columns that would come in from beyond its right edge are blacked where they
+  // would land instead, which is what they brought in on a black window.
+  int moved = width - position;
+  if (moved > width - columns) moved = width - columns;
+  if (moved > 0) BitBlt(hdc, 0, y, moved, rows, hdc, columns, y, SRCCOPY);
+  int right = width - position + columns - 1;
+  if (right > width - 1) right = width - 1;
+  BlackRect(hdc, moved > 0 ? moved : 0, y, right, y + blackRows - 1);
 }
 
 void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                      uint16_t columns) {
   BitBlt(hdc, position + columns, y, width - position, rows, hdc, position, y, SRCCOPY);
-  BlackRect(hdc, position - columns, y, position + 2 * (columns - 1), y + blackRows - 1);
+  // Nothing of the picture is left of column 0; the black starts there.
+  int left = position - columns;
+  BlackRect(hdc, left > 0 ? left : 0, y, position + 2 * (columns - 1), y + blackRows - 1);
 }
 
 void SlideOutToLeftSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                          uint16_t steps) {
-  BitBlt(hdc, 0, y, width - position - steps + 1, rows, hdc, steps, y, SRCCOPY);
-  BlackRect(hdc, width - position - steps + 1, y, width - position, y + blackRows - 1);
+  // As the one-column slides, only the picture's own columns move: what is left
+  // of it comes `steps` columns left, and the columns it leaves turn black (the
+  // first step leaves the picture's last column, later ones the column the step
+  // before had blacked).
+  int kept = width - position - steps;
+  if (kept > 0) BitBlt(hdc, 0, y, kept, rows, hdc, steps, y, SRCCOPY);
+  int right = width - position;
+  if (right > width - 1) right = width - 1;
+  BlackRect(hdc, kept > 0 ? kept : 0, y, right, y + blackRows - 1);
 }
 
 void SlideOutToRightSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                           uint16_t steps) {
   BitBlt(hdc, position + steps, y, width - position - steps + 1, rows, hdc, position, y, SRCCOPY);
-  BlackRect(hdc, position - 1, y, position + steps - 1, y + blackRows - 1);
+  // Nothing of the picture is left of column 0; the black starts there.
+  BlackRect(hdc, position > 0 ? position - 1 : 0, y, position + steps - 1, y + blackRows - 1);
 }
 
 BOOL ColumnsOnWindow(STATUS *s, int first, int last) {
@@ -235,12 +252,30 @@ void SlideInFromTop(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns,
 
 void SlideOutToBottom(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position) {
   BitBlt(hdc, x, position + 1, columns, height - position, hdc, x, position, SRCCOPY);
-  BlackRect(hdc, x, position - 1, x + blackColumns - 1, position + 1);
+  // Nothing of the picture is above row 0; the black starts there.
+  BlackRect(hdc, x, position > 0 ? position - 1 : 0, x + blackColumns - 1, position + 1);
 }
 
 void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position) {
-  BitBlt(hdc, x, 0, columns, height - position, hdc, x, 1, SRCCOPY);
-  BlackRect(hdc, x, height - position - 1, x + blackColumns - 1, height - position);
+  // Only the picture's own rows move and turn black: at the first step the row
+  // that would come in from below its bottom edge is blacked where it would land
+  // instead, which is what it brought in on a black window.
+  int moved = height - position;
+  if (moved > height - 1) moved = height - 1;
+  if (moved > 0) BitBlt(hdc, x, 0, columns, moved, hdc, x, 1, SRCCOPY);
+  int bottom = height - position;
+  if (bottom > height - 1) bottom = height - 1;
+  BlackRect(hdc, x, height - position - 1, x + blackColumns - 1, bottom);
+}
+
+uint16_t SteppingAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, const APPEARSTEPS *how) {
+  MEMORYDC pic;
+  if (!BeginPictureCopy(s, e, &pic)) return PHASE_ABORT;
+  for (int step = 0; step < how->steps && *position < how->count; step++) {
+    how->step(s->hdc, &pic, e, *position);
+    *position += how->stride;
+  }
+  return EndAppearTick(s, e, &pic, *position >= how->complete);
 }
 
 // The one-column steps of a wipe tick from `position`: WIPE_STEPS, or the
@@ -270,12 +305,17 @@ uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT t
   BLACKOUT b;
   BeginBlackOutDrawing(s, &b);
   uint16_t steps = WipeSteps(e, *position);
-  // Out to the left the first step reads the column just right of the picture.
-  uint16_t columns = ColumnsOnWindow(s, 0, to == TO_RIGHT ? e->width - 1 : e->width) ? steps : 1;
-  for (uint16_t done = 0; done < steps; done += columns) {
-    if (to == TO_RIGHT) SlideOutToRightSteps(s->hdc, e->width, 0, e->height, e->height, *position, columns);
-    else SlideOutToLeftSteps(s->hdc, e->width, 0, e->height, e->height, *position, columns);
-    *position += columns;
+  // A copy from a column off the window leaves its destination as it was, so
+  // the steps are made one by one unless every column they read is on it.
+  if (ColumnsOnWindow(s, 0, e->width - 1)) {
+    if (to == TO_RIGHT) SlideOutToRightSteps(s->hdc, e->width, 0, e->height, e->height, *position, steps);
+    else SlideOutToLeftSteps(s->hdc, e->width, 0, e->height, e->height, *position, steps);
+    *position += steps;
+  } else {
+    for (uint16_t done = 0; done < steps; done++, (*position)++) {
+      if (to == TO_RIGHT) SlideOutToRight(s->hdc, e->width, 0, e->height, e->height, *position, 1);
+      else SlideOutToLeft(s->hdc, e->width, 0, e->height, e->height, *position, 1);
+    }
   }
   // Out to the left the last column is left over one step early; out to the
   // right the picture's last column ends just outside it. Either is blacked.

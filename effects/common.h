@@ -139,14 +139,18 @@ void SlideInFromRight(HDC hdc, MEMORYDC *pic, uint16_t width, int y, int rows, u
 // width - position - columns .. width - position - 1 enter at 0 .. columns - 1.
 void SlideInFromLeft(HDC hdc, MEMORYDC *pic, uint16_t width, int y, int rows, uint16_t position,
                      uint16_t columns);
+// The slides out read and write only the picture's rectangle, but for the
+// columns or the row into which the picture's own edge is pushed out (just right
+// of it, just below it): what would come in from the window beyond the other
+// edge at the first step is blacked instead, which on a black window is the same.
 // Out through the left: the width - position columns from `columns` move to 0;
 // columns width - position .. width - position + columns - 1 turn black.
 void SlideOutToLeft(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                     uint16_t columns);
 // Out through the right: the width - position columns from `position` move
 // `columns` right (the last ones land just outside the picture); columns
-// position - columns .. position + 2 * (columns - 1) turn black (two columns
-// for one, five for two).
+// position - columns .. position + 2 * (columns - 1), from column 0 on, turn
+// black (two columns for one, five for two).
 void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                      uint16_t columns);
 
@@ -154,13 +158,14 @@ void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, ui
 // what SlideOutToLeft or SlideOutToRight of one column at position, position + 1,
 // ..., position + steps - 1 draw (position + steps at most width), as long as
 // every column those read lies on the window (ColumnsOnWindow).
-// To the left: the width - position - steps + 1 columns from `steps` move to 0;
-// columns width - position - steps + 1 .. width - position turn black.
+// To the left: the width - position - steps columns from `steps` move to 0;
+// columns width - position - steps .. width - position turn black (never
+// beyond the picture's last column).
 void SlideOutToLeftSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                          uint16_t steps);
 // To the right: the width - position - steps + 1 columns from `position` move
 // `steps` right (the last lands in column width); columns position - 1 ..
-// position + steps - 1 turn black.
+// position + steps - 1 turn black (from column 0 at the first step).
 void SlideOutToRightSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                           uint16_t steps);
 // Whether the picture's columns first .. last (picture coordinates; they may lie
@@ -179,13 +184,28 @@ void SlideInFromBottom(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int colum
 // height - 1 - position enters at row 0.
 void SlideInFromTop(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns, uint16_t position);
 // Out through the bottom: the height - position rows from `position` move one
-// down (the last lands in row height); rows position - 1 .. position + 1 turn
-// black over `blackColumns` columns from x.
+// down (the last lands in row height); rows position - 1 .. position + 1, from
+// row 0 on, turn black over `blackColumns` columns from x.
 void SlideOutToBottom(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position);
 // Out through the top: the height - position rows from 1 move one up; rows
 // height - position - 1 and height - position turn black over `blackColumns`
 // columns from x.
 void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position);
+
+// A stepping Appear tick (the wipes, the splits, Raster): up to `steps` steps,
+// each taken only while the count is below `count`, drawn by `step` at the
+// count and adding `stride` to it; once the count reaches `complete` the last
+// step or two would only shift the picture into place, so it is drawn whole,
+// the cue played and the phase done. PHASE_ABORT when the memory DC cannot be had.
+typedef void (*APPEARSTEP)(HDC hdc, MEMORYDC *pic, EFFECTSTATE *e, uint16_t position);
+typedef struct tagAPPEARSTEPS {
+  int steps;
+  int stride;
+  int count;
+  int complete;
+  APPEARSTEP step;
+} APPEARSTEPS;
+uint16_t SteppingAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, const APPEARSTEPS *how);
 
 // The two wipes, which mirror each other: up to WIPE_STEPS one-column slides per
 // tick over the whole picture, each wipe passing its own state. In from the left

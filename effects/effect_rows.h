@@ -5,21 +5,21 @@
 // whose effects are still to come run None's operations under their own names.
 #pragma once
 
-#define EFFECT_ROWS(ROW)          \
-  ROW(None, "Anonymous")          \
-  ROW(Bounce, "Bounce")             \
-  ROW(None, "Chaos and Order")    \
-  ROW(None, "Horizontal Split")   \
-  ROW(None, "Interlace One")      \
-  ROW(None, "Interlace Two")      \
-  ROW(None, "Interlace Three")    \
-  ROW(None, "None")               \
-  ROW(Plummet, "Plummet")            \
-  ROW(None, "Quadrants")          \
-  ROW(Random, "Random Effect")    \
-  ROW(None, "Raster")             \
-  ROW(Sandblast, "Sandstorm")          \
-  ROW(Tile, "Tile")               \
-  ROW(None, "Vertical Split")     \
-  ROW(Wleft, "Wipe in from Left") \
+#define EFFECT_ROWS(ROW)           \
+  ROW(None, "Anonymous")           \
+  ROW(Bounce, "Bounce")            \
+  ROW(Scramble, "Chaos and Order") \
+  ROW(Hsplit, "Horizontal Split")  \
+  ROW(None, "Interlace One")       \
+  ROW(None, "Interlace Two")       \
+  ROW(None, "Interlace Three")     \
+  ROW(None, "None")                \
+  ROW(Plummet, "Plummet")          \
+  ROW(Fourway, "Quadrants")        \
+  ROW(Random, "Random Effect")     \
+  ROW(Raster, "Raster")            \
+  ROW(Sandblast, "Sandstorm")      \
+  ROW(Tile, "Tile")                \
+  ROW(Vsplit, "Vertical Split")    \
+  ROW(Wleft, "Wipe in from Left")  \
   ROW(Wright, "Wipe in from Right")

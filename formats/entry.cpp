@@ -1,5 +1,6 @@
-// The one export of a format library. Every library is built from the same code;
+// The exports of a format library. Every library is built from the same code;
 // MIROVANE_FORMAT names the format it reads files without a magic as (TGA has none).
+#include "formats/libr.h"
 #include "formats/read_graphic_file.h"
 
 #ifndef MIROVANE_FORMAT
@@ -8,4 +9,14 @@
 
 extern "C" __attribute__((visibility("default"))) HGLOBAL LIBRReadGraphicFile(LPSTR path) {
   return fmt::read_graphic_file(path, fmt::Format::MIROVANE_FORMAT);
+}
+
+// A request this library does not know keeps the whole picture.
+extern "C" __attribute__((visibility("default"))) HGLOBAL LIBRReadGraphicPart(LPSTR path, const LIBRPART *part) {
+  fmt::Keep keep;
+  if (part && part->wSize >= sizeof(LIBRPART) && part->wHow == LIBR_KEEP_LOWERRIGHT) {
+    keep.width = part->wWidth;
+    keep.height = part->wHeight;
+  }
+  return fmt::read_graphic_file(path, fmt::Format::MIROVANE_FORMAT, keep);
 }

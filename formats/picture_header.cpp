@@ -4,18 +4,18 @@
 // through (JPEG and GIF decoders return a half-grey or half-empty picture).
 #include "formats/picture_header.h"
 
-#include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 
 namespace fmt {
 namespace {
 
-// Reads a file front to back through a small fixed buffer; every read past the end
-// of the file fails instead of returning short.
+// Reads the bytes of a file front to back; every read past their end fails
+// instead of returning short.
 class Reader {
  public:
-  Reader(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  Reader(const uint8_t *data, uint64_t size) : data_(data), size_(size) {}
 
   uint64_t size() const { return size_; }
   uint64_t tell() const { return pos_; }
@@ -30,21 +30,21 @@ class Reader {
 
   bool read(void *dst, size_t n) {
     if (n > left()) return false;
-    auto *out = static_cast<uint8_t *>(dst);
-    while (n > 0) {
-      if (pos_ < buf_start_ || pos_ >= buf_start_ + buf_len_) {
-        if (!fill()) return false;
-      }
-      size_t from = static_cast<size_t>(pos_ - buf_start_);
-      size_t take = buf_len_ - from < n ? buf_len_ - from : n;
-      std::memcpy(out, buf_ + from, take);
-      out += take;
-      n -= take;
-      pos_ += take;
-    }
+    std::memcpy(dst, data_ + pos_, n);
+    pos_ += n;
     return true;
   }
   bool u8(uint8_t &v) { return read(&v, 1); }
+  // Moves to the next byte of `value` (or the end); returns how many were passed.
+  // The next `n` bytes where they lie, or null past the end; the position stays.
+  const uint8_t *view(uint64_t n) const { return n <= left() ? data_ + pos_ : nullptr; }
+  uint64_t skip_until(uint8_t value) {
+    const void *at = std::memchr(data_ + pos_, value, static_cast<size_t>(left()));
+    uint64_t to = at ? static_cast<uint64_t>(static_cast<const uint8_t *>(at) - data_) : size_;
+    uint64_t passed = to - pos_;
+    pos_ = to;
+    return passed;
+  }
   bool be16(uint32_t &v) {
     uint8_t b[2];
     if (!read(b, 2)) return false;
@@ -53,26 +53,9 @@ class Reader {
   }
 
  private:
-  bool fill() {
-    size_t want = sizeof(buf_);
-    if (want > left()) want = static_cast<size_t>(left());
-    size_t got = 0;
-    while (got < want) {
-      ssize_t n = pread(fd_, buf_ + got, want - got, static_cast<off_t>(pos_ + got));
-      if (n <= 0) return false;
-      got += static_cast<size_t>(n);
-    }
-    buf_start_ = pos_;
-    buf_len_ = got;
-    return got > 0;
-  }
-
-  int fd_;
+  const uint8_t *data_;
   uint64_t size_;
   uint64_t pos_ = 0;
-  uint8_t buf_[4096];
-  uint64_t buf_start_ = 0;
-  size_t buf_len_ = 0;
 };
 
 uint32_t le16(const uint8_t *p) { return p[0] | (p[1] << 8); }
@@ -401,53 +384,103 @@ bool png_header(Reader &r, PictureHeader &out) {
   // makes it read the same stale bytes forever.
   uint64_t at = 8;
   bool have_data = false;
+  bool transparent_colour = false;
+  uint64_t data = 0;
   for (;;) {
     uint8_t c[8];
     if (!r.seek(at) || !r.read(c, 8)) return false;
     uint64_t length = be32(c);
     if (length > 0x7FFFFFFF || length + 4 > r.left()) return false;
-    if (std::memcmp(c + 4, "IDAT", 4) == 0) have_data = true;
+    // A critical chunk (upper-case first letter) whose checksum is wrong makes the
+    // decoder give up, which it may do only after the picture's block is made.
+    if ((c[4] & 0x20) == 0) {
+      const uint8_t *body = r.view(length + 4);
+      if (!body || crc32(crc32(0, c + 4, 4), body, static_cast<uInt>(length)) != be32(body + length)) return false;
+    }
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) {
+      have_data = true;
+      data += length;
+    }
+    if (std::memcmp(c + 4, "eXIf", 4) == 0) out.orientation = exif_orientation(r.view(length), length);
+    if (std::memcmp(c + 4, "tRNS", 4) == 0) transparent_colour = true;
     if (std::memcmp(c + 4, "IEND", 4) == 0) {
       if (!have_data) return false;
       break;
     }
     at += 12 + length;
   }
+  // Deflate makes at most 1032 bytes of one: less data cannot hold the rows.
+  static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  uint64_t channels = type <= 6 ? kChannels[type] : 0;
+  if (channels == 0 || data * 1032 < hgt * ((w * depth * channels + 7) / 8)) return false;
+  out.plain_png = (type == 2 || type == 6) && depth == 8 && h[28] == 0 && !transparent_colour;
   out.width = w;
   out.height = hgt;
   return true;
+}
+
+// The fewest bits a Huffman-coded picture spends on each 8 x 8 block: a DC code
+// and an end-of-block code in a sequential scan, a DC code in a progressive one.
+// Arithmetic coding has no such floor (0).
+uint32_t jpg_bits_per_block(uint8_t sof) {
+  switch (sof) {
+    case 0xC0:
+    case 0xC1: return 2;
+    case 0xC2: return 1;
+    default: return 0;
+  }
 }
 
 bool jpg_header(Reader &r, PictureHeader &out) {
   if (!r.skip(2)) return false;
   bool have_frame = false;
   bool in_scan = false;
+  uint64_t blocks = 0;         // 8 x 8 blocks of all components
+  uint32_t block_bits = 0;     // the fewest bits each costs
+  uint64_t coded = 0;          // bytes of entropy-coded data
   for (;;) {
+    if (in_scan) coded += r.skip_until(0xFF);  // entropy-coded data
     uint8_t b;
     if (!r.u8(b)) return false;  // ended before the end-of-image marker
-    if (b != 0xFF) {
-      if (in_scan) continue;  // entropy-coded data
-      return false;
-    }
+    if (b != 0xFF) return false;
     uint8_t m;
     do {
       if (!r.u8(m)) return false;
     } while (m == 0xFF);
+    if (m == 0x00) ++coded;
     if (m == 0x00 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) continue;  // stuffed byte, restart, TEM
     if (m == 0xD9) {
       if (!have_frame || !in_scan) return false;
-      return true;
+      // Scans that end before they could have coded every block: the decoder
+      // would make up the rest.
+      return coded * 8 >= blocks * block_bits;
     }
     uint32_t len;
     if (!r.be16(len) || len < 2) return false;
     uint64_t segment_end = r.tell() + len - 2;
     bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
     if (sof) {
-      uint8_t f[5];
-      if (have_frame || len < 8 || !r.read(f, 5)) return false;
+      uint8_t f[6];
+      if (have_frame || len < 8 || !r.read(f, 6)) return false;
       uint32_t hgt = be16(f + 1);
       uint32_t w = be16(f + 3);
       if (!size_acceptable(w, hgt)) return false;
+      uint32_t components = f[5];
+      uint8_t sampling[255][3];
+      if (components == 0 || len < 8 + 3 * components || !r.read(sampling, 3 * components)) return false;
+      uint32_t hmax = 1, vmax = 1;
+      for (uint32_t i = 0; i < components; ++i) {
+        uint32_t hs = sampling[i][1] >> 4, vs = sampling[i][1] & 15;
+        if (hs < 1 || hs > 4 || vs < 1 || vs > 4) return false;
+        hmax = hs > hmax ? hs : hmax;
+        vmax = vs > vmax ? vs : vmax;
+      }
+      for (uint32_t i = 0; i < components; ++i) {
+        uint64_t cw = (static_cast<uint64_t>(w) * (sampling[i][1] >> 4) + hmax - 1) / hmax;
+        uint64_t ch = (static_cast<uint64_t>(hgt) * (sampling[i][1] & 15) + vmax - 1) / vmax;
+        blocks += ((cw + 7) / 8) * ((ch + 7) / 8);
+      }
+      block_bits = jpg_bits_per_block(m);
       out.width = w;
       out.height = hgt;
       have_frame = true;
@@ -457,6 +490,19 @@ bool jpg_header(Reader &r, PictureHeader &out) {
       in_scan = true;
     }
     if (!r.seek(segment_end)) return false;
+  }
+}
+
+// The most bytes of picture data one byte of a TIFF's compressed data can give,
+// by compression scheme; 0 where no useful bound is known (fax and JPEG codings).
+uint64_t tif_most_expansion(uint32_t compression) {
+  switch (compression) {
+    case 1: return 1;          // none
+    case 32773: return 64;     // PackBits: two bytes repeat one up to 128 times
+    case 5: return 4096;       // LZW: a 9- to 12-bit code stands for at most 4096 bytes
+    case 8:
+    case 32946: return 1032;   // Deflate
+    default: return 0;
   }
 }
 
@@ -471,37 +517,88 @@ bool tif_header(Reader &r, PictureHeader &out) {
   if (!r.seek(ifd) || !r.read(c, 2)) return false;
   uint32_t entries = u16(c);
   if (entries == 0 || !r.seek(ifd + 2 + 12ull * entries + 4)) return false;
-  r.seek(ifd + 2);
-  uint64_t w = 0, hgt = 0;
-  uint32_t bits = 1, samples = 1, photometric = 99;
+
+  // The entries that decide the picture's size and where its data lies. Each may
+  // be named once: with two of them the decoder might use the other one.
+  enum { kWidth, kHeight, kBits, kCompression, kPhotometric, kStrips, kSamples, kRowsPerStrip, kStripBytes,
+         kTileWidth, kTileLength, kTiles, kTileBytes, kPlanar, kOrientation, kEntries };
+  static const uint32_t kTags[kEntries] = {256, 257, 258, 259, 262, 273, 277, 278, 279, 322, 323, 324, 325, 284, 274};
+  struct Entry {
+    bool seen = false;
+    uint32_t type = 0, count = 0;
+    uint8_t value[4] = {};
+  } e[kEntries];
   for (uint32_t i = 0; i < entries; ++i) {
-    uint8_t e[12];
-    if (!r.read(e, 12)) return false;
-    uint32_t tag = u16(e);
-    uint32_t type = u16(e + 2);
-    uint32_t count = u32(e + 4);
-    // Only single SHORT or LONG values are wanted here; they sit in the entry.
-    if (count != 1) continue;
-    uint32_t value;
-    if (type == 3) {
-      value = u16(e + 8);
-    } else if (type == 4) {
-      value = u32(e + 8);
-    } else {
-      continue;
-    }
-    switch (tag) {
-      case 256: w = value; break;
-      case 257: hgt = value; break;
-      case 258: bits = value; break;
-      case 262: photometric = value; break;
-      case 277: samples = value; break;
-      default: break;
+    uint8_t raw[12];
+    if (!r.seek(ifd + 2 + 12ull * i) || !r.read(raw, 12)) return false;
+    uint32_t tag = u16(raw);
+    for (int k = 0; k < kEntries; ++k) {
+      if (kTags[k] != tag) continue;
+      if (e[k].seen) return false;
+      e[k].seen = true;
+      e[k].type = u16(raw + 2);
+      e[k].count = u32(raw + 4);
+      std::memcpy(e[k].value, raw + 8, 4);
     }
   }
+  // Value i of a SHORT or LONG entry, in the entry itself or where it points.
+  auto value = [&](const Entry &en, uint32_t i, uint64_t &v) -> bool {
+    if ((en.type != 3 && en.type != 4) || i >= en.count) return false;
+    const uint32_t size = en.type == 3 ? 2 : 4;
+    uint8_t b[4];
+    if (static_cast<uint64_t>(en.count) * size <= 4) {
+      std::memcpy(b, en.value + i * size, size);
+    } else if (!r.seek(u32(en.value) + static_cast<uint64_t>(i) * size) || !r.read(b, size)) {
+      return false;
+    }
+    v = size == 2 ? u16(b) : u32(b);
+    return true;
+  };
+  // A single value, or `fallback` when the entry is absent.
+  auto single = [&](int k, uint64_t fallback, uint64_t &v) -> bool {
+    if (!e[k].seen) {
+      v = fallback;
+      return true;
+    }
+    return e[k].count == 1 && value(e[k], 0, v);
+  };
+  uint64_t w = 0, hgt = 0, bits = 1, samples = 1, photometric = 99, compression = 1, orientation = 1;
+  if (!e[kWidth].seen || !e[kHeight].seen || !single(kWidth, 0, w) || !single(kHeight, 0, hgt)) return false;
   if (!size_acceptable(w, hgt)) return false;
+  if (!single(kSamples, 1, samples) || !single(kPhotometric, 99, photometric) ||
+      !single(kCompression, 1, compression) || !single(kOrientation, 1, orientation)) {
+    return false;
+  }
+  if (e[kBits].seen && !value(e[kBits], 0, bits)) return false;
+  if (bits == 0 || bits > 64 || samples == 0 || samples > 16) return false;
+
+  // Every strip or tile must lie inside the file, and all of them together must
+  // be able to hold the picture at the most its coding can expand.
+  const bool tiled = e[kTiles].seen;
+  const Entry &offsets = tiled ? e[kTiles] : e[kStrips];
+  const Entry &counts = tiled ? e[kTileBytes] : e[kStripBytes];
+  // Old writers leave out the byte counts of uncompressed strips; the decoder
+  // then takes the strips to run on towards the end of the file.
+  if (!offsets.seen || offsets.count == 0) return false;
+  if (counts.seen ? counts.count != offsets.count : compression != 1) return false;
+  uint64_t data = 0, first = r.size();
+  for (uint32_t i = 0; i < offsets.count; ++i) {
+    uint64_t at, n = 0;
+    if (!value(offsets, i, at) || at > r.size() || (counts.seen && (!value(counts, i, n) || n > r.size() - at))) {
+      return false;
+    }
+    data += n;
+    first = at < first ? at : first;
+  }
+  if (!counts.seen) data = r.size() - first;
+  const uint64_t picture = hgt * ((w * bits * samples + 7) / 8);
+  const uint64_t most = tif_most_expansion(static_cast<uint32_t>(compression));
+  if (most != 0 && data * most < picture) return false;
+
   out.width = static_cast<uint32_t>(w);
   out.height = static_cast<uint32_t>(hgt);
+  if (orientation == 5 || orientation == 7) out.orientation = 5;
+  if (orientation == 6 || orientation == 8) out.orientation = 7;
   // Palette and grey pictures of up to 8 bits come back from the decoder as true
   // colour; their colours are gathered into a table again.
   out.indexed_source = samples == 1 && bits >= 1 && bits <= 8 && photometric <= 3;
@@ -549,6 +646,7 @@ bool tga_header(Reader &r, PictureHeader &out) {
   out.width = w;
   out.height = hgt;
   if (mapped) out.colours = map_length;
+  out.mirrored = (h[17] & 0x10) != 0;
   return true;
 }
 
@@ -574,6 +672,17 @@ bool webp_header(Reader &r, PictureHeader &out) {
     if (chunk_size < 10 || !r.read(h + 20, 10)) return false;
     w = (h[24] | (h[25] << 8) | (h[26] << 16)) + 1;
     hgt = (h[27] | (h[28] << 8) | (h[29] << 16)) + 1;
+    // The chunks after the header: an EXIF one may name the orientation.
+    for (uint64_t at = 20 + chunk_size + (chunk_size & 1); at + 8 <= r.size();) {
+      uint8_t c[8];
+      if (!r.seek(at) || !r.read(c, 8)) break;
+      uint64_t n = le32(c + 4);
+      if (std::memcmp(c, "EXIF", 4) == 0) {
+        out.orientation = exif_orientation(r.view(n), n);
+        break;
+      }
+      at += 8 + n + (n & 1);
+    }
   } else {
     return false;
   }
@@ -586,12 +695,57 @@ bool webp_header(Reader &r, PictureHeader &out) {
 
 }  // namespace
 
+int exif_orientation(const uint8_t *d, size_t n) {
+  if (!d) return 1;
+  if (n >= 6 && std::memcmp(d, "Exif\0\0", 6) == 0) {
+    d += 6;
+    n -= 6;
+  }
+  if (n < 8) return 1;
+  bool le;
+  if (d[0] == 'I' && d[1] == 'I') {
+    le = true;
+  } else if (d[0] == 'M' && d[1] == 'M') {
+    le = false;
+  } else {
+    return 1;
+  }
+  auto u16 = [le](const uint8_t *p) { return le ? le16(p) : be16(p); };
+  auto u32 = [le](const uint8_t *p) { return le ? le32(p) : be32(p); };
+  if (u16(d + 2) != 42) return 1;
+  uint64_t ifd = u32(d + 4);
+  if (ifd + 2 > n) return 1;
+  uint32_t count = u16(d + ifd);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint64_t e = ifd + 2 + 12ull * i;
+    if (e + 12 > n) return 1;
+    if (u16(d + e) != 0x0112) continue;
+    if (u16(d + e + 2) != 3 || u32(d + e + 4) != 1) return 1;
+    uint32_t v = u16(d + e + 8);
+    return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
+  }
+  return 1;
+}
+
+void stored_at(int orientation, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint32_t &sx, uint32_t &sy) {
+  switch (orientation) {
+    case 2: sx = w - 1 - x; sy = y; break;              // mirrored left to right
+    case 3: sx = w - 1 - x; sy = h - 1 - y; break;      // turned half round
+    case 4: sx = x; sy = h - 1 - y; break;              // mirrored top to bottom
+    case 5: sx = y; sy = x; break;                      // mirrored along the diagonal
+    case 6: sx = y; sy = h - 1 - x; break;              // to be turned a quarter clockwise
+    case 7: sx = w - 1 - y; sy = h - 1 - x; break;      // mirrored along the other diagonal
+    case 8: sx = w - 1 - y; sy = x; break;              // to be turned a quarter anticlockwise
+    default: sx = x; sy = y; break;
+  }
+}
+
 bool size_acceptable(uint64_t width, uint64_t height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
-bool read_picture_header(int fd, uint64_t file_size, Format fallback, PictureHeader &out) {
-  Reader r(fd, file_size);
+bool read_picture_header(const uint8_t *data, uint64_t file_size, Format fallback, PictureHeader &out) {
+  Reader r(data, file_size);
   uint8_t magic[12] = {};
   size_t n = file_size < sizeof(magic) ? static_cast<size_t>(file_size) : sizeof(magic);
   if (!r.read(magic, n)) return false;

@@ -14,6 +14,7 @@
 #include "config/configfile.h"
 #include "platform/core/settings.h"
 #include "platform/kernel/kernel.h"
+#include "fuzz/scratch.h"
 #include "show/imagelist.h"
 
 namespace {
@@ -47,14 +48,6 @@ void WriteConfig(const std::string &path, const void *data, size_t size) {
   close(fd);
 }
 
-// One configuration directory for the whole run, removed at exit.
-std::string directory;
-
-void RemoveDirectory() {
-  for (const char *name : {"/MIROVANE.INI", "/CONTROL.INI"}) unlink((directory + name).c_str());
-  rmdir(directory.c_str());
-}
-
 void Fail(const char *what) {
   fprintf(stderr, "the second reading differs: %s\n", what);
   abort();
@@ -63,17 +56,8 @@ void Fail(const char *what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (directory.empty()) {
-    // Every save flushes to disk; memory-backed storage keeps that cheap.
-    char tmpl[] = "/dev/shm/mirovane-fuzz-XXXXXX";
-    char fallback[] = "/tmp/mirovane-fuzz-XXXXXX";
-    const char *made = mkdtemp(tmpl);
-    if (!made) made = mkdtemp(fallback);
-    if (!made) abort();
-    directory = made;
-    plat::settings().windows_dir = directory;
-    atexit(RemoveDirectory);
-  }
+  const std::string &directory = fuzzing::scratch_directory({"MIROVANE.INI", "CONTROL.INI"});
+  plat::settings().windows_dir = directory;
   std::string ini = directory + "/MIROVANE.INI";
   unlink((directory + "/CONTROL.INI").c_str());
   WriteConfig(ini, kBuiltIn, sizeof kBuiltIn - 1);

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev zlib1g-dev libx11-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libx11-dev
   libfontconfig-dev fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils bc
   man-db desktop-file-utils xscreensaver xsecurelock

@@ -45,12 +45,18 @@ void FormatLibraryName(const char *fileName, char *library, size_t size) {
   snprintf(library, size, "%s%s%sLIB16.DLL", LibraryPath, separator, kind);
 }
 
-HGLOBAL LoadImage(const char *fileName) {
+HGLOBAL LoadImage(const char *fileName) { return LoadImagePart(fileName, 0); }
+
+HGLOBAL LoadImagePart(const char *fileName, const LIBRPART *part) {
   char library[CONFIGPATHLEN + 16];
   FormatLibraryName(fileName, library, sizeof library);
 
   HINSTANCE module = LoadLibrary(library);
   if ((uintptr_t)module < 32) return 0;
+  // A library that can be told the part kept decodes only that; any other reads
+  // the whole picture.
+  LIBRREADGRAPHICPART readPart = 0;
+  if (part != 0) readPart = (LIBRREADGRAPHICPART)GetProcAddress(module, LIBR_PART_ENTRY);
   LIBRREADGRAPHICFILE read = (LIBRREADGRAPHICFILE)GetProcAddress(module, LIBR_ENTRY);
   if (read == 0) {
     FreeLibrary(module);
@@ -58,7 +64,7 @@ HGLOBAL LoadImage(const char *fileName) {
   }
   char path[MAX_PATH];
   snprintf(path, sizeof path, "%s", fileName);
-  HGLOBAL dib = read(path);
+  HGLOBAL dib = readPart != 0 ? readPart(path, part) : read(path);
   FreeLibrary(module);
 
   // The library is outside code: a block whose header does not describe it truly
@@ -135,7 +141,21 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   memset(s, 0, sizeof *s);
   IMAGE image;
   if (!GetCurrentImage(&image)) return next;
-  s->hImage = LoadImage(image.fileName);
+
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(hwnd, &client);
+  uint16_t cw = (uint16_t)(client.right - client.left);
+  uint16_t ch = (uint16_t)(client.bottom - client.top);
+  // Too large for the window, the picture keeps the lower-right part that leaves
+  // 32 pixels to every edge; the library is told so and decodes no more. Asked
+  // to fit, a picture larger than that space is scaled down to it whole, its
+  // proportions kept, so the library reads all of it. A window too small to
+  // leave the space shows pictures as they are.
+  uint16_t aw = (uint16_t)(cw - 64);
+  uint16_t ah = (uint16_t)(ch - 64);
+  BOOL fit = (FitImages || FitImagesOption) && cw > 64 && ch > 64;
+  LIBRPART part = {sizeof(LIBRPART), LIBR_KEEP_LOWERRIGHT, aw, ah};
+  s->hImage = LoadImagePart(image.fileName, fit ? 0 : &part);
   if (s->hImage == 0) return next;
 
   s->effectIndex = image.effectIndex;
@@ -143,11 +163,6 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   s->flags = image.flags;
   memcpy(s->soundFile, image.soundFile, sizeof s->soundFile);
   s->soundFile[sizeof s->soundFile - 1] = 0;
-
-  RECT client = {0, 0, 0, 0};
-  GetClientRect(hwnd, &client);
-  uint16_t cw = (uint16_t)(client.right - client.left);
-  uint16_t ch = (uint16_t)(client.bottom - client.top);
 
   win16::srand((unsigned)win16::time(0));
 
@@ -157,14 +172,7 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   uint16_t h = LOWORD(bi->biHeight);
   uint16_t b = bi->biBitCount;
 
-  // Too large for the window: keep the lower-right part that leaves 32 pixels
-  // to every edge.
-  uint16_t aw = (uint16_t)(cw - 64);
-  uint16_t ah = (uint16_t)(ch - 64);
-  // Asked to fit, a picture larger than that space is first scaled down to it,
-  // its proportions kept, so that the cut keeps it whole. A window too small to
-  // leave the space shows pictures as they are.
-  if ((FitImages || FitImagesOption) && cw > 64 && ch > 64 && (w > aw || h > ah)) {
+  if (fit && (w > aw || h > ah)) {
     uint16_t fw, fh;
     FitSize(w, h, aw, ah, &fw, &fh);
     GlobalUnlock(s->hImage);
@@ -174,8 +182,11 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
     h = LOWORD(bi->biHeight);
     b = bi->biBitCount;
   }
+  // Still too large (a library that reads only whole pictures, or a fit that
+  // failed): cut it here. A picture exactly as wide or high as allowed is its own
+  // lower-right part.
   BOOL cropFailed = FALSE;
-  if (w >= aw || h >= ah) {
+  if (w > aw || h > ah) {
     uint16_t kw = w < aw ? w : aw;
     uint16_t kh = h < ah ? h : ah;
     GlobalUnlock(s->hImage);

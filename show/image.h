@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/libr.h"
 #include "platform/gdi/dibtypes.h"
 #include "platform/types.h"
 #include "show/status.h"
@@ -19,13 +20,13 @@
 #define PLACE_LOWERRIGHT 5
 #define PLACE_FOLLOWING 6
 
-// The name of the entry point every format library exports.
-#define LIBR_ENTRY "LIBRReadGraphicFile"
-typedef HGLOBAL (*LIBRREADGRAPHICFILE)(LPSTR path);
 
 uint16_t GetImage(HWND hwnd, STATUS *s);
 HGLOBAL LoadImage(const char *fileName);
 // The file name of the format library that reads `fileName`, by its extension.
 void FormatLibraryName(const char *fileName, char *library, size_t size);
+// LoadImage told which part of the picture is kept: a library with the part entry
+// decodes no more than that (it may return more), any other the whole picture.
+HGLOBAL LoadImagePart(const char *fileName, const LIBRPART *part);
 void DrawImage(STATUS *s);
 void SetPaletteIndexNumbers(LPBITMAPINFOHEADER header);

@@ -47,6 +47,10 @@ void fill_rows(Surface &dst, const RECT &r, const Rop &rop) {
   }
 }
 
+// Copies whose rows are this short get their first rows prefetched.
+constexpr size_t kNarrowRowBytes = 256;
+constexpr int kPrefetchRows = 32;
+
 template <typename P>
 void blit_rows(Surface &dst, int dx, int dy, int w, int h, const Surface &src, int sx, int sy, const Rop &rop) {
   const bool same = &dst == &src;
@@ -61,9 +65,20 @@ void blit_rows(Surface &dst, int dx, int dy, int w, int h, const Surface &src, i
       }
       return;
     }
+    // The rows of a narrow piece lie a whole stride apart, each its own miss:
+    // asking for the first rows' lines up front lets those misses overlap
+    // rather than come one after the other (Chaos and Order copies thousands of
+    // 16 x 16 cells a tick).
+    const size_t bytes = static_cast<size_t>(w) * sizeof(P);
+    if (bytes <= kNarrowRowBytes)
+      for (int i = 0; i < h && i < kPrefetchRows; ++i) {
+        int r = upward ? h - 1 - i : i;
+        __builtin_prefetch(row_of<P>(src, sy + r) + sx);
+        __builtin_prefetch(row_of<P>(dst, dy + r) + dx, 1);
+      }
     for (int i = 0; i < h; ++i) {
       int r = upward ? h - 1 - i : i;
-      std::memmove(row_of<P>(dst, dy + r) + dx, row_of<P>(src, sy + r) + sx, static_cast<size_t>(w) * sizeof(P));
+      std::memmove(row_of<P>(dst, dy + r) + dx, row_of<P>(src, sy + r) + sx, bytes);
     }
     return;
   }

@@ -1,6 +1,9 @@
 // Surfaces and the display: allocation, the screen, the window surfaces that the
 // window manager attaches, and the composition of windows over the screen.
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,6 +15,25 @@ namespace {
 
 // Larger surfaces are refused rather than attempted.
 constexpr size_t kMaxSurfaceBytes = size_t(1) << 30;
+
+// Surfaces from this size on get pixel memory on huge pages where the system
+// has them: effects copy screen-sized surfaces in thousands of small scattered
+// pieces a tick (cells, bands of columns), and with 4 KB pages nearly every row
+// of every piece would cost a TLB miss.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Zero-filled pixel memory, freed by PixelsFree; nullptr when memory runs out.
+uint8_t *allocate_pixels(size_t bytes) {
+  if (bytes < kHugePage) return static_cast<uint8_t *>(std::calloc(bytes, 1));
+  const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void *p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are small
+#endif
+  std::memset(p, 0, rounded);
+  return static_cast<uint8_t *>(p);
+}
 
 struct Display {
   bool valid = false;
@@ -85,6 +107,8 @@ void apply_settings(bool force) {
 
 }  // namespace
 
+void PixelsFree::operator()(uint8_t *p) const { std::free(p); }
+
 std::shared_ptr<Surface> make_surface(Format format, int width, int height) {
   if (width < 1 || height < 1 || width > 32767 || height > 32767) return nullptr;
   auto s = std::make_shared<Surface>();
@@ -94,7 +118,7 @@ std::shared_ptr<Surface> make_surface(Format format, int width, int height) {
   s->stride = own_stride(*s);
   size_t bytes = s->stride * static_cast<size_t>(height);
   if (bytes > kMaxSurfaceBytes) return nullptr;
-  s->store.reset(new (std::nothrow) uint8_t[bytes]());
+  s->store.reset(allocate_pixels(bytes));
   if (!s->store) return nullptr;
   s->bits = s->store.get();
   return s;

@@ -20,6 +20,11 @@ namespace plat::gdi {
 // 0..15 into the fixed VGA palette.
 enum class Format : uint8_t { Xrgb32, Pal8, Vga4 };
 
+// Frees pixel memory from make_surface.
+struct PixelsFree {
+  void operator()(uint8_t *p) const;
+};
+
 struct Surface {
   Format format = Format::Xrgb32;
   int width = 0;
@@ -30,7 +35,7 @@ struct Surface {
   // The bounding box of what was drawn since the presenter last took it (empty:
   // nothing, or not known when only `version` moved).
   RECT changed{0, 0, 0, 0};
-  std::unique_ptr<uint8_t[]> store;
+  std::unique_ptr<uint8_t[], PixelsFree> store;
 
   int bytes_per_pixel() const { return format == Format::Xrgb32 ? 4 : 1; }
   uint8_t *row(int y) { return bits + static_cast<size_t>(y) * stride; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "effects/effect.h"
+#include "effects/sav_scrm.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
 #include "platform/gdi/gdi.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr uint16_t kNone = 7, kRandom = 10, kWleft = 15, kWright = 16;
+constexpr uint16_t kScramble = 2, kHsplit = 3, kFourway = 9, kRaster = 11, kVsplit = 14;
 const COLORREF kWhite = RGB(255, 255, 255);
 
 class EffectTest : public showtest::ShowTest {
@@ -140,7 +142,7 @@ TEST_F(EffectTest, CueSoundsWhenAppearCompletesAndStopsAtClose) {
   open_show(24, 96, 80);
   const std::string wave = showtest::wave_bytes(11025, 22050, 3);
   const std::string wave_path = showtest::write_file("cue.wav", wave);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   struct Case {
     uint16_t row;
     bool sound;
@@ -151,6 +153,8 @@ TEST_F(EffectTest, CueSoundsWhenAppearCompletesAndStopsAtClose) {
       {kNone, false, wave_path, 0},   {kWright, false, wave_path, 0},
       {kNone, true, mirotest::windows_dir() + "/missing.wav", 0},
       {kWleft, true, mirotest::windows_dir() + "/missing.wav", 0},
+      {kScramble, true, wave_path, 1}, {kHsplit, true, wave_path, 1},  {kFourway, true, wave_path, 1},
+      {kRaster, true, wave_path, 1},   {kVsplit, true, wave_path, 1},  {kScramble, false, wave_path, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << effect[c.row].name << (c.sound ? " with " : " without ") << c.file);
@@ -179,11 +183,12 @@ TEST_F(EffectTest, CueSoundsWhenAppearCompletesAndStopsAtClose) {
 
 TEST_F(EffectTest, BuiltInCueOfEachEffect) {
   open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   struct Case {
     uint16_t row;
     int id;
-  } cases[] = {{kNone, 104}, {kWleft, 103}, {kWright, 103}};
+  } cases[] = {{kNone, 104},    {kWleft, 103},  {kWright, 103}, {kScramble, 102},
+               {kHsplit, 103}, {kFourway, 103}, {kRaster, 103}, {kVsplit, 103}};
   for (const Case &c : cases) {
     SCOPED_TRACE(effect[c.row].name);
     plat::audio::clear_events();
@@ -206,29 +211,29 @@ TEST_F(EffectTest, BuiltInCueOfEachEffect) {
 
 TEST_F(EffectTest, RandomEffectForwardsToAnotherRowNeverItself) {
   open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
-  // Each row's own showing of the picture, to tell the rows apart by.
-  showtest::Showing own[17];
-  for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
-    if (row == kRandom) continue;
-    add_picture(picture, row, 0, PLACE_UPPERLEFT);
-    own[row] = run_showing();
-    clear_list();
-  }
-  add_picture(picture, kRandom, 0, PLACE_UPPERLEFT);
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   int picked[17] = {};
   for (time_t second = 900000000; second < 900000300; ++second) {
-    plat::clock_set_virtual(second);
     // The row the generator seeded with this second picks.
     uint32_t next = static_cast<uint32_t>(second) * 1103515245u + 12345u;
     int row = static_cast<int>((next / 65536) % 32768) * 17 / 32768;
     picked[row]++;
     if (row == kRandom) row = kRandom + 1;
-    showtest::Showing s = run_showing();
     SCOPED_TRACE(testing::Message() << "second " << second << ", row " << row);
-    ASSERT_FALSE(s.given_up);
-    EXPECT_EQ(s.appear, own[row].appear);
-    EXPECT_EQ(s.disappear, own[row].disappear);
+    // The random showing and one of the picked row itself, from the same second
+    // and with Chaos and Order's sorting direction as at program start, take
+    // the same ticks.
+    showtest::Showing shown[2];
+    for (int direct = 0; direct < 2; ++direct) {
+      add_picture(picture, direct ? static_cast<uint16_t>(row) : kRandom, 0, PLACE_UPPERLEFT);
+      plat::clock_set_virtual(second);
+      forwardPass = 0;
+      shown[direct] = run_showing();
+      clear_list();
+    }
+    ASSERT_FALSE(shown[0].given_up);
+    EXPECT_EQ(shown[0].appear, shown[1].appear);
+    EXPECT_EQ(shown[0].disappear, shown[1].disappear);
   }
   // Seconds that draw this row itself were among them.
   EXPECT_GT(picked[kRandom], 0);
@@ -263,12 +268,12 @@ TEST_F(EffectTest, EveryRowRunsAWholeShowingAndLeavesNothing) {
 
 TEST_F(EffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
   open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   const std::string wave = showtest::write_file("cue.wav", showtest::wave_bytes(11025, 8000));
   const plat::Call calls[] = {plat::Call::GlobalAlloc,   plat::Call::GlobalLock,         plat::Call::LoadLibrary,
                               plat::Call::CreateDIBitmap, plat::Call::CreateCompatibleDC, plat::Call::SelectObject,
                               plat::Call::CreatePalette};
-  for (uint16_t row : {kNone, kWleft, kWright, kRandom}) {
+  for (uint16_t row : {kNone, kWleft, kWright, kRandom, kScramble, kHsplit, kFourway, kRaster, kVsplit}) {
     for (bool file_cue : {true, false}) {
       add_picture(picture, row, 0, PLACE_CENTRE | IMAGE_SOUND, file_cue ? wave : "");
       const Live before = live();
@@ -298,7 +303,7 @@ TEST_F(EffectTest, FailuresGiveThePictureUpAndLeaveNothing) {
 
 TEST_F(EffectTest, SetupAndAppearFailuresAreGivenUpInTheirPhase) {
   open_show(24, 96, 80);
-  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(24, 16));
   struct Case {
     plat::Call call;
     bool in_setup;  // else in the first Appear tick
@@ -306,7 +311,7 @@ TEST_F(EffectTest, SetupAndAppearFailuresAreGivenUpInTheirPhase) {
       {plat::Call::CreateDIBitmap, true},
       {plat::Call::CreateCompatibleDC, false},
   };
-  for (uint16_t row : {kNone, kWleft, kWright}) {
+  for (uint16_t row : {kNone, kWleft, kWright, kScramble, kHsplit, kFourway, kRaster, kVsplit}) {
     add_picture(picture, row, 0, PLACE_UPPERLEFT | IMAGE_SOUND);
     for (const Case &c : cases) {
       SCOPED_TRACE(testing::Message() << effect[row].name << (c.in_setup ? ", Setup" : ", Appear"));

@@ -55,6 +55,10 @@ struct WipeCase {
   uint16_t row;
 };
 
+void PrintTo(const WipeCase &c, std::ostream *os) {
+  *os << (c.row == kWleft ? "in from the left" : "in from the right") << " at depth " << c.depth;
+}
+
 class WipeTicksTest : public showtest::ShowTest, public testing::WithParamInterface<WipeCase> {
  protected:
   // Every pixel of the window a colour of its own, so that any column read from

@@ -17,40 +17,19 @@
 #include "platform/core/registry.h"
 #include "platform/gdi/dibtypes.h"
 #include "platform/kernel/kernel.h"
+#include "tests/formats/library_fixture.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using fmttest::Library;
 typedef HGLOBAL (*ReadGraphicFile)(LPSTR);
 
 const char *const kLibraries[] = {"BMP", "GIF", "PCX", "PNG", "JPG", "JPE", "TIF", "TGA", "WEB"};
 
 std::string data_dir(const char *sub) { return std::string(MIROVANE_SOURCE_DIR) + "/tests/data/formats/" + sub; }
-
-// One library, open for the length of a test.
-class Library {
- public:
-  explicit Library(const std::string &ext) {
-    std::string path = std::string(MIROVANE_BINARY_DIR) + "/" + ext + "LIB16.DLL";
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_) read_ = reinterpret_cast<ReadGraphicFile>(dlsym(handle_, "LIBRReadGraphicFile"));
-  }
-  ~Library() {
-    if (handle_) dlclose(handle_);
-  }
-  Library(const Library &) = delete;
-  Library &operator=(const Library &) = delete;
-
-  bool ok() const { return read_ != nullptr; }
-  HGLOBAL read(const std::string &path) const { return read_(const_cast<LPSTR>(path.c_str())); }
-  HGLOBAL read(LPSTR path) const { return read_(path); }
-
- private:
-  void *handle_ = nullptr;
-  ReadGraphicFile read_ = nullptr;
-};
 
 // The library the program would ask for: the extension's first three letters.
 std::string library_for(const std::string &file) {
@@ -269,6 +248,28 @@ TEST(FormatLibraries, LoadedByTheLayerTheBlockOutlivesTheLibrary) {
   ASSERT_NE(mem, nullptr);
   EXPECT_TRUE(same_dib(dib_bytes(mem), mirotest::read_file(data_dir("good/two.gif.dib")), 0));
   GlobalFree(mem);
+}
+
+}  // namespace
+
+namespace {
+
+// A part request a library does not know (another way of keeping, or a shorter
+// record) gives the whole picture; a null one too.
+TEST(FormatLibraries, AnUnknownPartRequestGivesTheWholePicture) {
+  const std::string path = data_dir("good/rgb.bmp");
+  void *handle = dlopen((std::string(MIROVANE_BINARY_DIR) + "/BMPLIB16.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr);
+  auto read_part = reinterpret_cast<LIBRREADGRAPHICPART>(dlsym(handle, LIBR_PART_ENTRY));
+  ASSERT_NE(read_part, nullptr);
+  const std::string whole = mirotest::read_file(path + ".dib");
+  const LIBRPART requests[] = {{sizeof(LIBRPART), 99, 2, 2}, {4, LIBR_KEEP_LOWERRIGHT, 2, 2}};
+  for (const LIBRPART &request : requests) {
+    SCOPED_TRACE(testing::Message() << "size " << request.wSize << ", how " << request.wHow);
+    EXPECT_EQ(fmttest::take_dib(read_part(const_cast<LPSTR>(path.c_str()), &request)), whole);
+  }
+  EXPECT_EQ(fmttest::take_dib(read_part(const_cast<LPSTR>(path.c_str()), nullptr)), whole);
+  dlclose(handle);
 }
 
 }  // namespace

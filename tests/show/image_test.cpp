@@ -43,6 +43,16 @@ class ImageTest : public showtest::ShowTest {
     GlobalUnlock(status.hImage);
     return c;
   }
+  // Points LibraryPath at a directory whose BMPLIB16.DLL has only the plain entry
+  // and reads whole pictures.
+  void use_whole_picture_library() {
+    const fs::path libs = fs::path(mirotest::windows_dir()) / "whole";
+    fs::create_directories(libs);
+    if (!fs::exists(libs / "BMPLIB16.DLL")) {
+      fs::create_symlink(fs::path(MIROVANE_BINARY_DIR) / "WHOLELIB16.DLL", libs / "BMPLIB16.DLL");
+    }
+    snprintf(LibraryPath, sizeof LibraryPath, "%s/", libs.string().c_str());
+  }
   BITMAPINFOHEADER header() {
     BITMAPINFOHEADER h{};
     if (const void *p = GlobalLock(status.hImage)) {
@@ -132,8 +142,13 @@ TEST_F(ImageTest, RandomPlacementIsDrawnFromTheClock) {
   }
 }
 
+// The same cut whether the library is told the part kept or reads the whole
+// picture and the show cuts it.
 TEST_F(ImageTest, CropKeepsTheLowerRightPart) {
   open_show(24, 640, 480);
+  for (bool whole : {false, true}) {
+  SCOPED_TRACE(whole ? "library reads whole pictures" : "library told the part");
+  if (whole) use_whole_picture_library();
   struct Case {
     int w, h, kw, kh;
   } cases[] = {
@@ -160,6 +175,33 @@ TEST_F(ImageTest, CropKeepsTheLowerRightPart) {
     if (c.kh == 416) {
       EXPECT_EQ(status.top, 32);
     }
+    DestroyStatus(&status);
+    clear_list();
+  }
+  }
+  LibraryPath[0] = 0;
+}
+
+// A library told the part kept makes only that part: one block for the picture,
+// none for a cut of it, whatever the format.
+TEST_F(ImageTest, TheLibraryDecodesOnlyThePartKept) {
+  open_show(24, 640, 480);
+  for (const char *name : {"big.bmp", "big.png"}) {
+    SCOPED_TRACE(name);
+    std::string path = mirotest::windows_dir() + "/" + name;
+    std::string bmp = showtest::write_picture("big.bmp", showtest::ramp_picture(1000, 600));
+    if (std::string(name) != "big.bmp") {
+      ASSERT_EQ(std::system(("convert " + bmp + " " + path).c_str()), 0);
+    }
+    add_picture(path, 7, 5, PLACE_CENTRE);
+    currentimage = 0;
+    long before = plat::test::calls_made(plat::Call::GlobalAlloc);
+    GetImage(hwnd_, &status);
+    EXPECT_EQ(plat::test::calls_made(plat::Call::GlobalAlloc) - before, 1);
+    EXPECT_EQ(header().biWidth, 576);
+    EXPECT_EQ(header().biHeight, 416);
+    EXPECT_EQ(dib_pixel(0, 0), showtest::ramp_colour(424, 184));
+    EXPECT_EQ(dib_pixel(575, 415), showtest::ramp_colour(999, 599));
     DestroyStatus(&status);
     clear_list();
   }
@@ -192,6 +234,7 @@ TEST_F(ImageTest, ARelativeLibraryPathStartsBesideTheProgram) {
 
 TEST_F(ImageTest, PictureThatCannotBeCutStartsAtTheEdge) {
   open_show(24, 640, 480);
+  use_whole_picture_library();
   std::string path = showtest::write_picture("big.bmp", showtest::ramp_picture(700, 100));
   // How many blocks reading the picture takes; the next one is the cut's.
   HGLOBAL probe = LoadImage(path.c_str());
@@ -218,6 +261,7 @@ TEST_F(ImageTest, PictureThatCannotBeCutStartsAtTheEdge) {
     DestroyStatus(&status);
     clear_list();
   }
+  LibraryPath[0] = 0;
 }
 
 TEST_F(ImageTest, ColoursAreReducedToTheDisplay) {
