@@ -149,13 +149,14 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   // Too large for the window, the picture keeps the lower-right part that leaves
   // 32 pixels to every edge; the library is told so and decodes no more. Asked
   // to fit, a picture larger than that space is scaled down to it whole, its
-  // proportions kept, so the library reads all of it. A window too small to
-  // leave the space shows pictures as they are.
+  // proportions kept, so the library reads all of it, as small as it can decode
+  // it without falling below the fit. A window too small to leave the space
+  // shows pictures as they are.
   uint16_t aw = (uint16_t)(cw - 64);
   uint16_t ah = (uint16_t)(ch - 64);
   BOOL fit = (FitImages || FitImagesOption) && cw > 64 && ch > 64;
-  LIBRPART part = {sizeof(LIBRPART), LIBR_KEEP_LOWERRIGHT, aw, ah};
-  s->hImage = LoadImagePart(image.fileName, fit ? 0 : &part);
+  LIBRPART part = {sizeof(LIBRPART), (WORD)(fit ? LIBR_KEEP_SCALED : LIBR_KEEP_LOWERRIGHT), aw, ah};
+  s->hImage = LoadImagePart(image.fileName, &part);
   if (s->hImage == 0) return next;
 
   s->effectIndex = image.effectIndex;
