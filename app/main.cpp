@@ -1,6 +1,7 @@
 // The program's entry: reads the platform's own options, sets the platform up
 // (headless or on SDL) and hands the rest of the command line to WINMAIN.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "app/picturelist.h"
+#include "config/configfile.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/settings.h"
@@ -32,6 +35,28 @@ bool read_text(const std::string &path, std::string *text) {
   s << in.rdbuf();
   *text = s.str();
   return !in.bad();
+}
+
+// --add and --list: the list alone, without a window. Adding holds the one-copy
+// lock, so that it never races a configuration dialog that would write its own
+// list over the one added to.
+int list_command(const ProgramOptions &o) {
+  plat::backend::install(plat::backend::make_headless(plat::backend::HeadlessOptions{}));
+  int code = 0;
+  if (o.add) {
+    if (!plat::acquire_instance_lock()) {
+      std::fprintf(stderr,
+                   "mirovane: another copy of Mirovane is running with this configuration; "
+                   "nothing was added\n");
+      code = 1;
+    } else {
+      code = AddPictures(o.arguments, stderr);
+      plat::release_instance_lock();
+    }
+  }
+  if (code == 0 && o.list) code = ListPictures(stdout);
+  plat::backend::uninstall();
+  return code;
 }
 
 }  // namespace
@@ -59,6 +84,9 @@ int main(int argc, char **argv) {
     s.windows_dir = ec ? o.windows_dir : dir.lexically_normal().string();
     while (s.windows_dir.size() > 1 && s.windows_dir.back() == '/') s.windows_dir.pop_back();
   }
+
+  if (o.add || o.list) return list_command(o);
+  if (o.fit) FitImagesOption = 1;
 
   if (o.headless) {
     plat::backend::HeadlessOptions h;
@@ -94,10 +122,18 @@ int main(int argc, char **argv) {
   }
   plat::gdi::reset_display();
 
-  HINSTANCE previous = plat::acquire_instance_lock() ? nullptr : plat::program_instance();
+  // A daemon's window is the daemon's business: it may run a copy on each screen
+  // and one in its settings' preview at once, and the show writes nothing, so
+  // those copies neither take the one-copy lock nor turn each other away.
+  const bool daemon_window = o.window_id != 0;
+  // xsecurelock asks its saver to start afresh with SIGUSR1 when its password
+  // prompt closes; the show simply goes on.
+  if (daemon_window) std::signal(SIGUSR1, SIG_IGN);
+  HINSTANCE previous =
+      daemon_window || plat::acquire_instance_lock() ? nullptr : plat::program_instance();
   std::string command_line = o.command_line;
   int code = WINMAIN(plat::program_instance(), previous, command_line.data(), SW_SHOWNORMAL);
   plat::backend::uninstall();
-  if (!previous) plat::release_instance_lock();
+  if (!previous && !daemon_window) plat::release_instance_lock();
   return code;
 }

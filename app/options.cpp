@@ -44,6 +44,9 @@ bool read_help(const std::string &, Reading *r, std::string *) { return r->o->he
 bool read_version(const std::string &, Reading *r, std::string *) { return r->o->version = true; }
 bool read_headless(const std::string &, Reading *r, std::string *) { return r->o->headless = true; }
 bool read_root(const std::string &, Reading *r, std::string *) { return r->root = true; }
+bool read_fit(const std::string &, Reading *r, std::string *) { return r->o->fit = true; }
+bool read_add(const std::string &, Reading *r, std::string *) { return r->o->add = true; }
+bool read_list(const std::string &, Reading *r, std::string *) { return r->o->list = true; }
 
 // A value that is not what the option wants: says so with the value quoted.
 bool wrong_value(const char *wants, const std::string &value, std::string *error) {
@@ -143,6 +146,9 @@ struct OptionRow {
   const char *default_value;  // 0: none
   OptionReader read;
   const char *help;
+  // Also read with a single dash, as screen-saver daemons write their hacks'
+  // options ("-root", "-window-id ID").
+  bool single_dash = false;
 };
 
 const OptionRow kOptions[] = {
@@ -176,16 +182,82 @@ const OptionRow kOptions[] = {
      "the cursor starts at the centre of the screen"},
     {"--window-id", "ID", false, 0, read_window_id,
      "draw the saver into the X window ID that a screen-saver\n"
-     "daemon hands over (runs /s; the daemon watches input)"},
-    {"--root", 0, false, 0, read_root, "the same with the window named by XSCREENSAVER_WINDOW"},
+     "daemon hands over (runs /s; the daemon watches input)",
+     true},
+    {"--root", 0, false, 0, read_root,
+     "the same with the window named by XSCREENSAVER_WINDOW\n"
+     "(--window-id wins when both are given)",
+     true},
+    {"--fit", 0, false, 0, read_fit,
+     "scale pictures larger than the screen down to fit it,\n"
+     "proportions kept (as FitImages=1 in MIROVANE.INI)"},
+    {"--add", 0, false, 0, read_add,
+     "add the pictures PATH... to the list with the current\n"
+     "defaults: files that a format library reads, and the\n"
+     "pictures in folders, walked in name order (hidden\n"
+     "entries left out); what is skipped is said on stderr"},
+    {"--list", 0, false, 0, read_list, "print the list as the configuration shows it"},
     {"--help", 0, false, 0, read_help, "show this text"},
     {"--version", 0, false, 0, read_version, "show the version"},
 };
 
+// The row that `name` spells: "--name", or "-name" for a row that takes one dash.
 const OptionRow *find_option(const std::string &name) {
   for (const OptionRow &row : kOptions)
-    if (name == row.name) return &row;
+    if (name == row.name || (row.single_dash && "-" + name == row.name)) return &row;
   return nullptr;
+}
+
+// A single-dash argument that spells an option; anything else with one dash is
+// the mode letter or a word for WINMAIN.
+bool single_dash_option(const std::string &arg) {
+  if (arg.size() < 3 || arg[0] != '-' || arg[1] == '-') return false;
+  return find_option(arg.substr(0, arg.find('='))) != nullptr;
+}
+
+// The words around the option list, shared by --help and the manual page.
+const char kSummary[] = "a picture-show screen saver";
+const char kDescription[] =
+    "Mirovane, a picture-show screen saver. /s runs the show, /c opens its\n"
+    "configuration; a leading - works as well as /.";
+const char kExitStatus[] =
+    "0 after the show, the configuration or --add and --list, 1 when nothing\n"
+    "ran (another copy is running, an unknown or missing mode, no display\n"
+    "opens, the window ID names no window) or the list could not be written,\n"
+    "2 for a bad option.";
+
+// A row's help with its default, as --help and the manual page both say it.
+std::string row_help(const OptionRow &row) {
+  std::string help = row.help;
+  if (row.default_value) help += std::string(" (default ") + row.default_value + ")";
+  return help;
+}
+
+// Text for the manual page's body: roff's escape character doubled, hyphens
+// made real minus signs, and a line that would start with a control character
+// guarded. Lines of `text` are joined, except those indented as a list, which
+// stand as they are.
+std::string roff(const std::string &text) {
+  std::string out;
+  bool line_start = true, listing = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      bool indented = i + 1 < text.size() && text[i + 1] == ' ';
+      out += "\n";
+      if (indented != listing) out += indented ? ".nf\n" : ".fi\n";
+      listing = indented;
+      line_start = true;
+      continue;
+    }
+    if (line_start && (c == '.' || c == '\'')) out += "\\&";
+    if (c == '\\') out += "\\e";
+    else if (c == '-') out += "\\-";
+    else out += c;
+    line_start = false;
+  }
+  if (listing) out += "\n.fi";
+  return out;
 }
 
 }  // namespace
@@ -193,30 +265,49 @@ const OptionRow *find_option(const std::string &name) {
 const char *ProgramUsage() {
   static const std::string usage = [] {
     const size_t help_column = 23;
-    std::string text =
-        "Usage: mirovane [OPTION]... [/s | /c]\n"
-        "Mirovane, a picture-show screen saver. /s runs the show, /c opens its\n"
-        "configuration; a leading - works as well as /.\n"
-        "\n"
-        "Options:\n";
+    std::string text = std::string("Usage: mirovane [OPTION]... [/s | /c]\n"
+                                   "       mirovane [OPTION]... --add PATH...\n"
+                                   "       mirovane [OPTION]... --list\n") +
+                       kDescription + "\n\nOptions:\n";
     for (const OptionRow &row : kOptions) {
       std::string left = std::string("  ") + row.name;
       if (row.argument) left += std::string(" ") + row.argument;
       left.resize(std::max(left.size() + 1, help_column), ' ');
-      std::string help = row.help;
-      if (row.default_value) help += std::string(" (default ") + row.default_value + ")";
+      std::string help = row_help(row);
       for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
         help.insert(at + 1, help_column, ' ');
       text += left + help + "\n";
     }
-    text +=
-        "\n"
-        "Exit status: 0 after the show or the configuration, 1 when nothing ran\n"
-        "(another copy is running, an unknown or missing mode, no display opens,\n"
-        "the window ID names no window), 2 for a bad option.\n";
+    text += std::string("\nExit status: ") + kExitStatus + "\n";
     return text;
   }();
   return usage.c_str();
+}
+
+std::string ProgramManPage(const char *version) {
+  std::string page = std::string(".TH MIROVANE 6 \"\" \"mirovane ") + version + "\" \"Screen savers\"\n";
+  page += ".SH NAME\nmirovane \\- " + roff(kSummary) + "\n";
+  page += ".SH SYNOPSIS\n.B mirovane\n[\\fIOPTION\\fR]... [\\fB/s\\fR | \\fB/c\\fR]\n.br\n"
+          ".B mirovane\n[\\fIOPTION\\fR]... \\fB\\-\\-add\\fR \\fIPATH\\fR...\n.br\n"
+          ".B mirovane\n[\\fIOPTION\\fR]... \\fB\\-\\-list\\fR\n";
+  page += ".SH DESCRIPTION\n" + roff(kDescription) + "\n";
+  page += ".SH OPTIONS\n";
+  for (const OptionRow &row : kOptions) {
+    page += ".TP\n\\fB" + roff(row.name) + "\\fR";
+    if (row.argument) page += " \\fI" + roff(row.argument) + "\\fR";
+    page += "\n" + roff(row_help(row)) + "\n";
+  }
+  page += ".PP\nScreen-saver daemons may give the options with a single dash (\\fB\\-root\\fR).\n";
+  page += ".SH EXIT STATUS\n" + roff(kExitStatus) + "\n";
+  page += ".SH ENVIRONMENT\n"
+          ".TP\n.B MIROVANE_HOME\nthe configuration directory, before\n"
+          ".I $XDG_CONFIG_HOME/mirovane\nand\n.IR ~/.config/mirovane .\n"
+          ".TP\n.B XSCREENSAVER_WINDOW\nthe window that \\fB\\-\\-root\\fR draws into.\n";
+  page += ".SH FILES\n"
+          ".TP\n.I MIROVANE.INI\nthe picture list and the defaults for new pictures, in the configuration directory.\n"
+          ".TP\n.I CONTROL.INI\nthe password and its switch, in the same directory.\n";
+  page += ".SH SEE ALSO\n.BR xscreensaver (1),\n.BR xsecurelock (1)\n";
+  return page;
 }
 
 bool ParseProgramOptions(int argc, const char *const *argv, const char *xscreensaver_window,
@@ -229,9 +320,10 @@ bool ParseProgramOptions(int argc, const char *const *argv, const char *xscreens
   const char *headless_only = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (options_done || arg.rfind("--", 0) != 0) {
+    if (options_done || (arg.rfind("--", 0) != 0 && !single_dash_option(arg))) {
       if (!rest.empty()) rest += ' ';
       rest += argv[i];
+      o->arguments.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -266,11 +358,24 @@ bool ParseProgramOptions(int argc, const char *const *argv, const char *xscreens
     if (row->headless_only) headless_only = row->name;
   }
   if (o->help || o->version) return true;
-  if (reading.root) {
-    if (o->window_id) {
-      *error = "--root and --window-id cannot go together";
+  if (o->add || o->list) {
+    // Both work on the list alone: no show, no window.
+    if (o->window_id || reading.root || o->headless) {
+      *error = "--add and --list work on the list alone; they cannot go with --headless, --window-id or --root";
       return false;
     }
+    if (o->add && o->arguments.empty()) {
+      *error = "--add needs at least one PATH";
+      return false;
+    }
+    if (!o->add && !o->arguments.empty()) {
+      *error = "--list takes no PATH; \"" + rest + "\" is left over";
+      return false;
+    }
+  }
+  // XScreenSaver's settings run a hack's command with --window-id added for the
+  // preview, so the window given wins over --root.
+  if (reading.root && !o->window_id) {
     if (!xscreensaver_window || !parse_window_id(xscreensaver_window, &o->window_id)) {
       *error = "--root needs XSCREENSAVER_WINDOW to name a window";
       return false;

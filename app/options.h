@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 struct ProgramOptions {
   bool headless = false;
@@ -22,9 +23,13 @@ struct ProgramOptions {
   int64_t frames_every_ms = 0;  // 0: the timer resolution
   std::string input_file;
   unsigned long window_id = 0;  // a screen-saver daemon's window, 0: none
+  bool fit = false;  // --fit: scale large pictures down to fit the screen
+  bool add = false;   // --add: the arguments are pictures to add to the list
+  bool list = false;  // --list: print the list
   bool help = false;
   bool version = false;
   std::string command_line;  // everything that is not an option, as given
+  std::vector<std::string> arguments;  // the same, one word each
 };
 
 // Reads the arguments; `xscreensaver_window` is the value of XSCREENSAVER_WINDOW
@@ -34,3 +39,5 @@ bool ParseProgramOptions(int argc, const char *const *argv, const char *xscreens
 
 // The text of --help.
 const char *ProgramUsage();
+// The manual page mirovane(6) in roff, from the same table as --help.
+std::string ProgramManPage(const char *version);

@@ -1,7 +1,8 @@
 // Picture preparation: a 6000 x 4000 photograph read through JPGLIB16.DLL, cut to
-// a 1920 x 1080 window and placed. The peak memory of the process is reported
-// beside the time; run this benchmark alone for a meaningful peak. Its floor,
-// measured beside it: libjpeg decoding the same kept region into a buffer.
+// a 1920 x 1080 window and placed, or (Fit) scaled down to fit it and placed. The
+// peak memory of the process is reported beside the time; run this benchmark alone
+// for a meaningful peak. Its floor, measured beside it: libjpeg decoding the same
+// kept region into a buffer.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -95,7 +96,7 @@ const Photo &photo_file() {
 // What GetImage keeps of the photograph in a 1920 x 1080 window.
 constexpr int kKeptW = 1920 - 64, kKeptH = 1080 - 64;
 
-void BM_GetImagePhoto(benchmark::State &state) {
+void GetImagePhoto(benchmark::State &state, bool fit) {
   if (!photo_file().ok) {
     state.SkipWithError("cannot write the photograph");
     return;
@@ -122,6 +123,7 @@ void BM_GetImagePhoto(benchmark::State &state) {
   image.flags = PLACE_CENTRE;
   InsertImageBlock(&image, -1);
 
+  FitImages = fit ? 1 : 0;
   const double before = peak_rss_mb();
   int width = 0;
   for (auto _ : state) {
@@ -133,7 +135,8 @@ void BM_GetImagePhoto(benchmark::State &state) {
     }
     DestroyStatus(&status);
   }
-  if (width != kKeptW) state.SkipWithError("the photograph was not prepared");
+  FitImages = 0;
+  if (width != (fit ? 1524 : kKeptW)) state.SkipWithError("the photograph was not prepared");
   state.counters["peak_rss_MB"] = peak_rss_mb();
   state.counters["peak_growth_MB"] = peak_rss_mb() - before;
 
@@ -142,7 +145,10 @@ void BM_GetImagePhoto(benchmark::State &state) {
   imageindex = 0;
   mirotest::destroy_popup(hwnd);
 }
+void BM_GetImagePhoto(benchmark::State &state) { GetImagePhoto(state, false); }
+void BM_GetImagePhotoFit(benchmark::State &state) { GetImagePhoto(state, true); }
 BENCHMARK(BM_GetImagePhoto)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GetImagePhotoFit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The floor of BM_GetImagePhoto: libjpeg reads the file and decodes only the kept
 // lower-right region (cropped columns, skipped rows) into BGR rows.

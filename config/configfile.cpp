@@ -25,11 +25,14 @@ uint16_t DefaultFirst = 0;
 uint16_t DefaultSound = 1;
 char LibraryPath[CONFIGPATHLEN] = "";
 int16_t bPassword = 0;
+uint16_t FitImages = 0;
+uint16_t FitImagesOption = 0;
 
-CONFIGITEM configitem[6] = {
+CONFIGITEM configitem[7] = {
     {"LastOpenPath", LastOpenPath, CI_STRING, 0},       {"DefaultEffect", &DefaultEffect, CI_NUMBER, 0},
     {"DefaultDuration", &DefaultDuration, CI_NUMBER, 0}, {"DefaultFirst", &DefaultFirst, CI_NUMBER, 0},
     {"DefaultSound", &DefaultSound, CI_SWITCH, 0},       {"LibraryPath", LibraryPath, CI_STRING, 0},
+    {"FitImages", &FitImages, CI_SWITCH | CI_UNLESSZERO, 0},
 };
 
 static const int nconfigitems = sizeof(configitem) / sizeof(configitem[0]);
@@ -230,6 +233,7 @@ void SaveConfig(void) {
     AppendLine(text, "[Mirovane]");
     for (int i = 0; i < nconfigitems; i++) {
       CONFIGITEM *item = &configitem[i];
+      if ((item->kind & CI_UNLESSZERO) && *(uint16_t *)item->variable == 0) continue;
       if (item->kind & (CI_SWITCH | CI_NUMBER))
         AppendLine(text, "%s = %u", item->name, (unsigned)*(uint16_t *)item->variable);
       if (item->kind & (CI_STRING | CI_STRING2)) AppendLine(text, "%s = %s", item->name, (char *)item->variable);

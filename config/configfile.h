@@ -8,6 +8,9 @@
 #define CI_STRING 0x0002
 #define CI_NUMBER 0x0004
 #define CI_STRING2 0x0010
+// The writer leaves the row's line out while its value is 0, so a file keeps the
+// layout it had before the row existed until the setting is used.
+#define CI_UNLESSZERO 0x0020
 
 // Length of the path-holding variables, including the NUL.
 #define CONFIGPATHLEN 260
@@ -19,7 +22,7 @@ typedef struct tagCONFIGITEM {
   uint16_t reserved;
 } CONFIGITEM;
 
-extern CONFIGITEM configitem[6];
+extern CONFIGITEM configitem[7];
 
 extern char LastOpenPath[CONFIGPATHLEN];
 extern uint16_t DefaultEffect;
@@ -28,6 +31,10 @@ extern uint16_t DefaultFirst;
 extern uint16_t DefaultSound;
 extern char LibraryPath[CONFIGPATHLEN];
 extern int16_t bPassword;
+// Non-zero: a picture larger than the window is scaled down to fit it. The file's
+// setting, and the command line's, which no file turns off.
+extern uint16_t FitImages;
+extern uint16_t FitImagesOption;
 
 void LoadConfig(void);
 // Says on standard error which configuration file was read and that it lists no

@@ -27,6 +27,10 @@ HGLOBAL finish_dib(HGLOBAL mem);
 struct Keep {
   uint32_t width = 0;
   uint32_t height = 0;
+  // The whole picture, decoded as small as the decoder can while it still covers
+  // a fit within fit_width x fit_height (0: as large as it is).
+  uint32_t fit_width = 0;
+  uint32_t fit_height = 0;
 
   // The kept side of a picture side `side` long.
   static uint32_t side(uint32_t side, uint32_t most) { return most != 0 && most < side ? most : side; }

@@ -18,5 +18,9 @@ extern "C" __attribute__((visibility("default"))) HGLOBAL LIBRReadGraphicPart(LP
     keep.width = part->wWidth;
     keep.height = part->wHeight;
   }
+  if (part && part->wSize >= sizeof(LIBRPART) && part->wHow == LIBR_KEEP_SCALED) {
+    keep.fit_width = part->wWidth;
+    keep.fit_height = part->wHeight;
+  }
   return fmt::read_graphic_file(path, fmt::Format::MIROVANE_FORMAT, keep);
 }

@@ -123,6 +123,21 @@ HGLOBAL decode(jpeg_decompress_struct &c, ErrorManager &err, const uint8_t *data
       if (orientation != 1) break;
     }
   }
+  // Asked for a picture to fit, the decoder scales it down by the largest of 1/8,
+  // 1/4 and 1/2 that leaves a side at least as long as its bound: the fit of the
+  // smaller picture is then no coarser than that of the whole one.
+  if (keep.fit_width != 0 && keep.fit_height != 0) {
+    const bool across = orientation >= 5;
+    const uint32_t shown_w = across ? c.image_height : c.image_width;
+    const uint32_t shown_h = across ? c.image_width : c.image_height;
+    for (uint32_t denom : {8u, 4u, 2u}) {
+      if (denom * keep.fit_width <= shown_w || denom * keep.fit_height <= shown_h) {
+        c.scale_num = 1;
+        c.scale_denom = denom;
+        break;
+      }
+    }
+  }
   const bool cmyk = c.num_components == 4;
   const bool inverted = c.saw_Adobe_marker != 0;
   c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;

@@ -13,6 +13,7 @@ namespace fmt {
 
 // Decodes the JPEG in `data` (`size` bytes, already walked by read_picture_header
 // into `hdr`) into a 24-bit DIB of its `keep` part, as a viewer shows it. Returns
+// `keep` may instead ask for the whole picture scaled down towards a fit. Returns
 // 0 for a file the decoder refuses or that ends early, silently.
 HGLOBAL read_jpeg(const uint8_t *data, size_t size, const PictureHeader &hdr, Keep keep);
 

@@ -25,5 +25,11 @@ typedef struct tagLIBRPART {
 // left side and rows from the top, as far as the picture is larger.
 #define LIBR_KEEP_LOWERRIGHT 1
 
+// The whole picture, to be scaled down to fit within wWidth x wHeight: a library
+// that can decode it smaller does so, as far as one side stays at least as long
+// as its bound, so that the fit made from it loses nothing. Any other returns it
+// whole.
+#define LIBR_KEEP_SCALED 2
+
 #define LIBR_PART_ENTRY "LIBRReadGraphicPart"
 typedef HGLOBAL (*LIBRREADGRAPHICPART)(LPSTR path, const LIBRPART *part);

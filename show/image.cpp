@@ -9,6 +9,7 @@
 #include "config/configfile.h"
 #include "dib/dib.h"
 #include "dib/dither.h"
+#include "dib/shrink.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
@@ -16,9 +17,7 @@
 #include "show/imagelist.h"
 #include "show/paths.h"
 
-HGLOBAL LoadImage(const char *fileName) { return LoadImagePart(fileName, 0); }
-
-HGLOBAL LoadImagePart(const char *fileName, const LIBRPART *part) {
+void FormatLibraryName(const char *fileName, char *library, size_t size) {
   char ext[MAXEXT];
   fnsplitEx(fileName, 0, 0, 0, ext);
 
@@ -43,8 +42,14 @@ HGLOBAL LoadImagePart(const char *fileName, const LIBRPART *part) {
     separator[0] = 0;
   }
 
+  snprintf(library, size, "%s%s%sLIB16.DLL", LibraryPath, separator, kind);
+}
+
+HGLOBAL LoadImage(const char *fileName) { return LoadImagePart(fileName, 0); }
+
+HGLOBAL LoadImagePart(const char *fileName, const LIBRPART *part) {
   char library[CONFIGPATHLEN + 16];
-  snprintf(library, sizeof library, "%s%s%sLIB16.DLL", LibraryPath, separator, kind);
+  FormatLibraryName(fileName, library, sizeof library);
 
   HINSTANCE module = LoadLibrary(library);
   if ((uintptr_t)module < 32) return 0;
@@ -120,6 +125,16 @@ static void PlaceImage(STATUS *s, uint16_t cw, uint16_t ch, uint16_t w, uint16_t
   }
 }
 
+// Puts a converted picture in place of the one the STATUS holds (a failed
+// conversion, 0, keeps the old one) and locks the one it then holds.
+static LPBITMAPINFOHEADER TakeConverted(STATUS *s, HGLOBAL converted) {
+  if (converted != 0) {
+    GlobalFree(s->hImage);
+    s->hImage = converted;
+  }
+  return (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
+}
+
 uint16_t GetImage(HWND hwnd, STATUS *s) {
   uint16_t next = (uint32_t)currentimage + 1 < imageindex ? (uint16_t)(currentimage + 1) : 0;
 
@@ -132,10 +147,15 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   uint16_t cw = (uint16_t)(client.right - client.left);
   uint16_t ch = (uint16_t)(client.bottom - client.top);
   // Too large for the window, the picture keeps the lower-right part that leaves
-  // 32 pixels to every edge; the library is told so and decodes no more.
+  // 32 pixels to every edge; the library is told so and decodes no more. Asked
+  // to fit, a picture larger than that space is scaled down to it whole, its
+  // proportions kept, so the library reads all of it, as small as it can decode
+  // it without falling below the fit. A window too small to leave the space
+  // shows pictures as they are.
   uint16_t aw = (uint16_t)(cw - 64);
   uint16_t ah = (uint16_t)(ch - 64);
-  LIBRPART part = {sizeof(LIBRPART), LIBR_KEEP_LOWERRIGHT, aw, ah};
+  BOOL fit = (FitImages || FitImagesOption) && cw > 64 && ch > 64;
+  LIBRPART part = {sizeof(LIBRPART), (WORD)(fit ? LIBR_KEEP_SCALED : LIBR_KEEP_LOWERRIGHT), aw, ah};
   s->hImage = LoadImagePart(image.fileName, &part);
   if (s->hImage == 0) return next;
 
@@ -153,21 +173,27 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   uint16_t h = LOWORD(bi->biHeight);
   uint16_t b = bi->biBitCount;
 
-  // Still too large (a library that reads only whole pictures): cut it here. A
-  // picture exactly as wide or high as allowed is its own lower-right part.
+  if (fit && (w > aw || h > ah)) {
+    uint16_t fw, fh;
+    FitSize(w, h, aw, ah, &fw, &fh);
+    GlobalUnlock(s->hImage);
+    bi = TakeConverted(s, ShrinkDIB(s->hImage, fw, fh));
+    if (bi == 0) return next;
+    w = LOWORD(bi->biWidth);
+    h = LOWORD(bi->biHeight);
+    b = bi->biBitCount;
+  }
+  // Still too large (a library that reads only whole pictures, or a fit that
+  // failed): cut it here. A picture exactly as wide or high as allowed is its own
+  // lower-right part.
   BOOL cropFailed = FALSE;
   if (w > aw || h > ah) {
     uint16_t kw = w < aw ? w : aw;
     uint16_t kh = h < ah ? h : ah;
     GlobalUnlock(s->hImage);
     HGLOBAL cropped = CropDIB(s->hImage, (WORD)(w - kw), (WORD)(h - kh), w, h);
-    if (cropped != 0) {
-      GlobalFree(s->hImage);
-      s->hImage = cropped;
-    } else {
-      cropFailed = TRUE;
-    }
-    bi = (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
+    cropFailed = cropped == 0;
+    bi = TakeConverted(s, cropped);
   }
 
   int d = GetDisplayBits(hwnd);
@@ -176,11 +202,7 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
     HGLOBAL reduced = 0;
     if (d == 4) reduced = DitherImage16(s->hImage);
     else if (d == 8) reduced = DitherImage256(s->hImage);
-    if (reduced != 0) {
-      GlobalFree(s->hImage);
-      s->hImage = reduced;
-    }
-    bi = (LPBITMAPINFOHEADER)GlobalLock(s->hImage);
+    bi = TakeConverted(s, reduced);
   }
   if (bi == 0) return next;
 

@@ -3,6 +3,7 @@
 // drawing a prepared picture in one step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "formats/libr.h"
@@ -22,6 +23,8 @@
 
 uint16_t GetImage(HWND hwnd, STATUS *s);
 HGLOBAL LoadImage(const char *fileName);
+// The file name of the format library that reads `fileName`, by its extension.
+void FormatLibraryName(const char *fileName, char *library, size_t size);
 // LoadImage told which part of the picture is kept: a library with the part entry
 // decodes no more than that (it may return more), any other the whole picture.
 HGLOBAL LoadImagePart(const char *fileName, const LIBRPART *part);

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program's icon, a white unicorn head with a golden horn and a silver
 mane on a deep-blue rounded square, into resources/mirovane.ico with a 32 x 32
-and a 16 x 16 image of 32 bits per pixel. The head is a few shapes in unit
-coordinates, rendered at each size with 8 x 8 samples per pixel, so both sizes
-come from the same drawing. Needs ImageMagick's `convert`. Run from anywhere:
+and a 16 x 16 image of 32 bits per pixel, and into the PNG images of the desktop
+icon theme in resources/desktop/hicolor/NxN/apps/mirovane.png at the sizes that
+desktops look for. The head is a few shapes in unit coordinates, rendered at
+each size with 8 x 8 samples per pixel, so every size comes from the same
+drawing. Needs ImageMagick's `convert`. Run from anywhere:
   python3 tools/make_icon.py [--preview FILE.png]
 """
 import math
@@ -12,7 +14,10 @@ import subprocess
 import sys
 import tempfile
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "mirovane.ico")
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+OUT = os.path.join(RESOURCES, "mirovane.ico")
+THEME = os.path.join(RESOURCES, "desktop", "hicolor")
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 SAMPLES = 8  # per pixel and axis
 
 
@@ -167,6 +172,12 @@ def main():
             subprocess.run(["convert", pam, png], check=True)
             frames.append(png)
         subprocess.run(["convert"] + frames + [OUT], check=True)
+        for size in THEME_SIZES:
+            pam = os.path.join(work, "theme%d.pam" % size)
+            folder = os.path.join(THEME, "%dx%d" % (size, size), "apps")
+            os.makedirs(folder, exist_ok=True)
+            write_pam(pam, size, render(size))
+            subprocess.run(["convert", pam, "-strip", os.path.join(folder, "mirovane.png")], check=True)
         if preview:
             # Both sizes side by side, eight times enlarged, on grey.
             subprocess.run(["convert", "-background", "#808080", frames[0], frames[1], "+append",

@@ -1,6 +1,7 @@
 // Global memory: movable, fixed and discardable blocks behind typed HGLOBAL handles.
 // One process-wide table, so that the program and every format library loaded into
 // it share the same blocks.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -143,13 +144,19 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
   // a locked or fixed block moves only when the caller says it may.
   bool pinned = !movable || b->locks != 0;
   if (pinned && !(flags & GMEM_MOVEABLE)) return nullptr;
-  void *grown = std::realloc(b->data.get(), bytes);
+  // A block that grows again and again (a list appended to one entry at a
+  // time) takes half as much again as it needs, so that it moves only now and
+  // then instead of at every step.
+  DWORD room = bytes;
+  if (b->size != 0 && bytes > b->size)
+    room = static_cast<DWORD>(std::min<uint64_t>(kMaxBlockBytes, std::max<uint64_t>(bytes, uint64_t{b->capacity} * 3 / 2)));
+  void *grown = std::realloc(b->data.get(), room);
   if (!grown) return nullptr;  // the old block is untouched
   (void)b->data.release();
   b->data.reset(static_cast<uint8_t *>(grown));
   if (flags & GMEM_ZEROINIT) std::memset(b->data.get() + b->size, 0, bytes - b->size);
   b->size = bytes;
-  b->capacity = bytes;
+  b->capacity = room;
   return mem;
 }
 

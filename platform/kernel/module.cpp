@@ -1,6 +1,6 @@
 // Libraries over dlopen: names matched without regard to case in their directory,
-// bare names looked up beside the executable only, one module per file with a
-// reference count. Also the program's own instance, its file name and the version.
+// bare names looked up beside the executable or in the installed library folder
+// only, one module per file with a reference count. Also the program's own instance, its file name and the version.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -64,6 +64,21 @@ std::string executable_path() {
 
 HINSTANCE error_code(uintptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
 
+// Where a bare name is looked for: beside the executable, as in the build tree,
+// then in the folder that an install puts the libraries in (the build says where,
+// relative to the installed executable).
+std::string find_bare_library(const std::string &name) {
+  std::string exe = executable_path();
+  size_t s = exe.rfind('/');
+  if (s == std::string::npos) return {};
+  std::string exe_dir = s == 0 ? "/" : exe.substr(0, s);
+  std::string path = find_nocase_in_dir(exe_dir, name);
+#ifdef MIROVANE_INSTALLED_LIBRARY_DIR
+  if (path.empty()) path = find_nocase_in_dir(exe_dir + "/" MIROVANE_INSTALLED_LIBRARY_DIR, name);
+#endif
+  return path;
+}
+
 }  // namespace
 
 HINSTANCE program_instance() { return to_handle<HINSTANCE>(kProgramInstance); }
@@ -79,23 +94,28 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   for (char &c : name)
     if (c == '\\') c = '/';
 
-  // A bare name lives beside the executable, and a relative path starts there:
-  // the current directory is never looked in, so wherever the program was
-  // started from cannot plant a library in it.
-  std::string dir, last;
-  if (name[0] != '/') {
-    std::string exe = executable_path();
-    size_t s = exe.rfind('/');
-    if (s == std::string::npos) return error_code(kFileNotFound);
-    name = (s == 0 ? "" : exe.substr(0, s)) + "/" + name;
+  // A bare name lives beside the executable, or in the library folder of an
+  // installed program; a relative path starts beside the executable: the current
+  // directory is never looked in, so wherever the program was started from
+  // cannot plant a library in it.
+  std::string path;
+  if (name.find('/') == std::string::npos) {
+    path = find_bare_library(name);
+  } else {
+    if (name[0] != '/') {
+      std::string exe = executable_path();
+      size_t s = exe.rfind('/');
+      if (s == std::string::npos) return error_code(kFileNotFound);
+      name = (s == 0 ? "" : exe.substr(0, s)) + "/" + name;
+    }
+    size_t slash = name.rfind('/');
+    std::string dir = slash == 0 ? "/" : name.substr(0, slash);
+    std::string last = name.substr(slash + 1);
+    if (last.empty()) return error_code(kFileNotFound);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return error_code(kPathNotFound);
+    path = find_nocase_in_dir(dir, last);
   }
-  size_t slash = name.rfind('/');
-  dir = slash == 0 ? "/" : name.substr(0, slash);
-  last = name.substr(slash + 1);
-  if (last.empty()) return error_code(kFileNotFound);
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return error_code(kPathNotFound);
-  std::string path = find_nocase_in_dir(dir, last);
   if (path.empty()) return error_code(kFileNotFound);
   // The full path without "." and ".." steps, as GetModuleFileName reports it.
   path = std::filesystem::path(path).lexically_normal();

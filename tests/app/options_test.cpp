@@ -61,15 +61,48 @@ TEST(Options, TheRestGoesToWinmainAsGiven) {
 }
 
 TEST(Options, ADaemonsWindowRunsTheShow) {
+  // The command lines as XScreenSaver 6 gives them (full screen, and with the
+  // preview's window added by its settings), in both spellings, and xsecurelock's.
+  struct Case {
+    std::vector<const char *> args;
+    const char *xscreensaver_window;
+    unsigned long window;
+  };
+  const Case cases[] = {
+      {{"--window-id", "0x1a00003"}, nullptr, 0x1a00003},
+      {{"--root", "-s"}, "12345", 12345},
+      {{"--root"}, "0x60000C", 0x60000C},
+      {{"-root"}, "0x60000C", 0x60000C},
+      {{"--root", "--window-id", "0x40080A"}, "0x40080A", 0x40080A},
+      {{"-root", "-window-id", "0x40080A"}, "0x600001", 0x40080A},
+      {{"-window-id=77"}, nullptr, 77},
+  };
+  for (const Case &c : cases) {
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, &o, &error, c.xscreensaver_window)) << c.args[0] << ": " << error;
+    EXPECT_EQ(o.window_id, c.window) << c.args[0];
+    EXPECT_EQ(o.command_line, "/s") << c.args[0];
+  }
+}
+
+TEST(Options, AddTakesEveryPathAsOneWord) {
   ProgramOptions o;
   std::string error;
-  ASSERT_TRUE(parse({"--window-id", "0x1a00003"}, &o, &error)) << error;
-  EXPECT_EQ(o.window_id, 0x1a00003u);
-  EXPECT_EQ(o.command_line, "/s");
-  ProgramOptions r;
-  ASSERT_TRUE(parse({"--root", "-s"}, &r, &error, "12345")) << error;
-  EXPECT_EQ(r.window_id, 12345u);
-  EXPECT_EQ(r.command_line, "/s");
+  ASSERT_TRUE(parse({"--add", "my photos", "--windows-dir", "/w", "--", "--odd name.gif"}, &o, &error)) << error;
+  EXPECT_TRUE(o.add);
+  EXPECT_EQ(o.arguments, (std::vector<std::string>{"my photos", "--odd name.gif"}));
+  EXPECT_EQ(o.windows_dir, "/w");
+}
+
+TEST(Options, OnlyTheDaemonsOptionsTakeOneDash) {
+  for (const char *arg : {"-s", "-screen", "-headless", "-c", "-r", "-"}) {
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({arg}, &o, &error)) << arg << ": " << error;
+    EXPECT_EQ(o.command_line, arg);
+    EXPECT_FALSE(o.headless);
+  }
 }
 
 TEST(Options, MistakesAreNamed) {
@@ -94,7 +127,11 @@ TEST(Options, MistakesAreNamed) {
       {{"--help=yes"}, nullptr, "--help takes no value"},
       {{"--window-id", "zz"}, nullptr, "--window-id wants"},
       {{"--root"}, nullptr, "--root needs XSCREENSAVER_WINDOW"},
-      {{"--root", "--window-id", "5"}, "7", "--root and --window-id cannot go together"},
+      {{"-root"}, "", "--root needs XSCREENSAVER_WINDOW"},
+      {{"-window-id"}, nullptr, "-window-id needs a value"},
+      {{"--add"}, nullptr, "--add needs at least one PATH"},
+      {{"--list", "x"}, nullptr, "--list takes no PATH"},
+      {{"--add", "--headless", "x"}, nullptr, "--add and --list work on the list alone"},
       {{"--window-id", "5", "--headless"}, nullptr, "--window-id and --root draw on a real window"},
       {{"--window-id", "5", "/c"}, nullptr, "--window-id and --root run the show"},
   };

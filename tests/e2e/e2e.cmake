@@ -4,6 +4,11 @@ foreach(script headless_frames sdl_show clear_failures)
   add_test(NAME e2e_${script} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:mirovane>)
   set_tests_properties(e2e_${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
+# These two install the build first, so they take the build tree itself.
+foreach(script install daemons)
+  add_test(NAME e2e_${script} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e_${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endforeach()
 
 add_test(NAME e2e_tests_clean_up COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tests_clean_up.sh
   $<TARGET_FILE:test_platform>)

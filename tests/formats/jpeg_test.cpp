@@ -279,4 +279,50 @@ TEST(JpegLibrary, TheExifOrientationIsApplied) {
   }
 }
 
+// Asked for a picture to fit, the library decodes it as small as 1/8, 1/4 or 1/2
+// while a side stays at least as long as its bound, turned by its orientation:
+// each pixel is the colour of the flat block of the whole picture under it.
+TEST(JpegLibrary, AFitIsDecodedScaledDownAndTurned) {
+  Library lib("JPG");
+  ASSERT_TRUE(lib.ok());
+  const int w = 256, h = 128;
+  auto block = [](int x, int y) {
+    int i = (x / 32) + 8 * (y / 32);
+    return Rgb{(i * 53) % 256, (i * 101 + 60) % 256, (i * 31 + 120) % 256};
+  };
+  struct Case {
+    int orientation, fit_w, fit_h, scale;
+  } cases[] = {
+      {1, 32, 16, 8},    // both sides eight times the bound
+      {1, 64, 64, 4},    // the width four times its bound, the height less
+      {1, 100, 60, 2},   // twice the height's bound
+      {1, 200, 120, 1},  // no scale leaves a side at its bound: whole
+      {6, 64, 64, 4},    // turned: the shown height 256 is four times 64
+      {8, 20, 40, 4},    // turned the other way: 8 x 20 > 128, 8 x 40 > 256
+      {3, 32, 16, 8},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " fit " << c.fit_w << " x " << c.fit_h);
+    JpegSpec spec = sized(w, h);
+    spec.h_samp = spec.v_samp = 1;
+    spec.quality = 100;
+    spec.orientation = c.orientation;
+    spec.colour = block;
+    std::string path = write_jpeg("fit.jpg", spec);
+    HGLOBAL mem = lib.read_scaled(path, static_cast<WORD>(c.fit_w), static_cast<WORD>(c.fit_h));
+    ASSERT_NE(mem, nullptr);
+    Dib dib(take_dib(mem));
+    const bool turned = c.orientation >= 5;
+    ASSERT_EQ(dib.width(), (turned ? h : w) / c.scale);
+    ASSERT_EQ(dib.height(), (turned ? w : h) / c.scale);
+    for (int y = 0; y < dib.height(); ++y) {
+      for (int x = 0; x < dib.width(); ++x) {
+        int sx, sy;
+        fmttest::stored_pixel(c.orientation, w, h, x * c.scale + c.scale / 2, y * c.scale + c.scale / 2, sx, sy);
+        ASSERT_TRUE(near(dib.pixel(x, y), block(sx, sy), 4)) << "shown pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -36,6 +36,11 @@ class Library {
     LIBRPART part = {sizeof(LIBRPART), LIBR_KEEP_LOWERRIGHT, width, height};
     return read_part_(const_cast<LPSTR>(path.c_str()), &part);
   }
+  // The whole picture, scaled down by the library towards a fit in width x height.
+  HGLOBAL read_scaled(const std::string &path, WORD width, WORD height) const {
+    LIBRPART part = {sizeof(LIBRPART), LIBR_KEEP_SCALED, width, height};
+    return read_part_(const_cast<LPSTR>(path.c_str()), &part);
+  }
 
  private:
   void *handle_ = nullptr;

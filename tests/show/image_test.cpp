@@ -430,3 +430,33 @@ TEST_F(ImageTest, DrawImagePutsThePictureAtItsPlace) {
 }
 
 }  // namespace
+
+TEST_F(ImageTest, FitScalesALargePictureIntoTheWindowWhole) {
+  open_show(24, 640, 480);
+  struct Case {
+    int w, h, fw, fh;
+    bool file_setting;  // FitImages from the file, else the command line's
+  } cases[] = {
+      {1200, 900, 555, 416, true},   // bound by the height: 416 * 4 / 3 = 554.67
+      {900, 1200, 312, 416, false},  // a portrait picture
+      {2000, 100, 576, 29, true},    // bound by the width: 28.8
+      {575, 415, 575, 415, true},    // fits already: untouched, as it came
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    (c.file_setting ? FitImages : FitImagesOption) = 1;
+    std::string path = showtest::write_picture("big.bmp", showtest::ramp_picture(c.w, c.h));
+    prepare(path, PLACE_CENTRE);
+    FitImages = FitImagesOption = 0;
+    BITMAPINFOHEADER h = header();
+    EXPECT_EQ(h.biWidth, c.fw);
+    EXPECT_EQ(h.biHeight, c.fh);
+    EXPECT_EQ(status.left, (640 - c.fw) / 2);
+    EXPECT_EQ(status.top, (480 - c.fh) / 2);
+    if (c.fw == c.w) {
+      EXPECT_EQ(dib_pixel(c.fw - 1, 0), showtest::ramp_colour(c.w - 1, 0));
+    }
+    DestroyStatus(&status);
+    clear_list();
+  }
+}
