@@ -46,7 +46,7 @@ TEST_P(InputEnds, WithoutPasswordInputEndsTheShowAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Input, InputEnds, ::testing::ValuesIn(kInputCases),
                          [](const ::testing::TestParamInfo<InputCase> &i) { return std::string(i.param.name); });
 
-TEST_F(ShellTest, WithAPasswordStoredTheShowGoesOnWhileTheDialogCannotOpen) {
+TEST_F(ShellTest, WithAPasswordStoredInputOpensThePromptInsteadOfEnding) {
   protect_with_password();
   std::string pic = write_picture("blue.bmp", 24, 16, RGB(0, 0, 200));
   write_list({pic + ",15,2,1,"});
