@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/backend/sdl/sdl_audio.h"
@@ -96,13 +97,15 @@ int control_character(const SDL_Keysym &k) {
   return 0;
 }
 
+// The Unicode characters of Windows-1252's bytes 0x80 to 0x9F (0: none).
+const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 // Text typed through SDL: UTF-8 to the program's Windows-1252 bytes. Characters
 // that Windows-1252 cannot hold are dropped.
 std::vector<int> ansi_characters(const char *utf8) {
-  static const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::vector<int> out;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8);
   while (*p) {
@@ -123,6 +126,26 @@ std::vector<int> ansi_characters(const char *utf8) {
     }
     for (int k = 0; k < 32; ++k)
       if (k80[k] == c) out.push_back(0x80 + k);
+  }
+  return out;
+}
+
+// The program's Windows-1252 bytes as UTF-8, for the system clipboard.
+std::string utf8_of_ansi(const std::string &ansi) {
+  std::string out;
+  for (unsigned char b : ansi) {
+    uint32_t c = b < 0x80 || b >= 0xA0 ? b : k80[b - 0x80];
+    if (c == 0) continue;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
   return out;
 }
@@ -205,7 +228,11 @@ class Sdl : public Backend {
     }
     if (info.visible) {
       SDL_ShowWindow(s.sdl);
-      if (GetActiveWindow() == h) SDL_RaiseWindow(s.sdl);
+      if (GetActiveWindow() == h) {
+        SDL_RaiseWindow(s.sdl);
+        // Without a window manager nobody hands the keyboard over on a raise.
+        if (!s.full_screen) SDL_SetWindowInputFocus(s.sdl);
+      }
     } else {
       SDL_HideWindow(s.sdl);
     }
@@ -315,6 +342,18 @@ class Sdl : public Backend {
 
   void beep(UINT) override { beep_audio(); }
 
+  // The system clipboard holds UTF-8; the program's text is Windows-1252.
+  void set_clipboard(const std::string &text) override { SDL_SetClipboardText(utf8_of_ansi(text).c_str()); }
+  std::string clipboard() override {
+    char *utf8 = SDL_GetClipboardText();
+    std::string out;
+    if (utf8) {
+      for (int c : ansi_characters(utf8)) out += static_cast<char>(c);
+      SDL_free(utf8);
+    }
+    return out;
+  }
+
   bool has_icon(HWND h) const {
     auto it = shown_.find(h);
     return it != shown_.end() && it->second.icon;
@@ -331,6 +370,11 @@ class Sdl : public Backend {
       const bool covers = (info.style & WS_POPUP) && info.rect.left <= 0 && info.rect.top <= 0 &&
                           info.rect.right >= settings().screen_width && info.rect.bottom >= settings().screen_height;
       Uint32 flags = SDL_WINDOW_HIDDEN;
+      // A window owned by a full-screen window (the password prompt over the
+      // show) stays above it, also where a window manager stacks windows.
+      auto owner = info.owner ? shown_.find(info.owner) : shown_.end();
+      const bool over_full_screen = owner != shown_.end() && owner->second.full_screen;
+      if (over_full_screen) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
       if (covers)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
       else if ((info.style & WS_POPUP) && !(info.style & WS_CAPTION))
@@ -339,6 +383,9 @@ class Sdl : public Backend {
       int y = covers ? SDL_WINDOWPOS_UNDEFINED_DISPLAY(0) : info.rect.top + origin_y_;
       s->sdl = SDL_CreateWindow(info.title.c_str(), x, y, std::max(w, 1), std::max(ht, 1), flags);
       if (!s->sdl) return false;
+      // An owned window is the owner's transient: the window manager keeps it
+      // above its owner and gives it the focus with it.
+      if (owner != shown_.end() && owner->second.sdl) SDL_SetWindowModalFor(s->sdl, owner->second.sdl);
       s->full_screen = covers;
       s->foreign = false;
       // Only windows of our own get the icon; one handed over from outside keeps
