@@ -384,6 +384,13 @@ void ScreenToClient(HWND window, LPPOINT point);
 BOOL SetWindowText(HWND window, LPCSTR text);
 int GetWindowText(HWND window, LPSTR text, int size);
 LONG GetWindowLong(HWND window, int index);
+// The pointer-sized slots: a window's procedure (subclassing) and a dialog's
+// procedure, which a LONG cannot hold here.
+typedef intptr_t LONG_PTR;
+#define GWLP_WNDPROC (-4)
+#define DWLP_DLGPROC 8
+LONG_PTR GetWindowLongPtr(HWND window, int index);
+LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
 LONG SetWindowLong(HWND window, int index, LONG value);
 WORD GetWindowWord(HWND window, int index);
 WORD SetWindowWord(HWND window, int index, WORD value);
