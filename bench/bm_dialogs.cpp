@@ -9,27 +9,9 @@
 #include "platform/gdi/surface.h"
 #include "platform/kernel/internal.h"
 #include "platform/user/user.h"
+#include "tests/support/dialog_template.h"
 
 namespace {
-
-const char kThirteen[] = R"(style WS_POPUP WS_CAPTION DS_MODALFRAME
-caption "Thirteen controls"
-font 8 "MS Sans Serif"
-rect 4 4 220 150
-control STATIC   -1 "&Name:" 8 8 36 8 SS_LEFT WS_GROUP
-control EDIT     10 "A name" 46 6 100 12 ES_AUTOHSCROLL WS_BORDER WS_TABSTOP WS_GROUP
-control BUTTON   11 "&Sound" 8 24 60 12 BS_AUTOCHECKBOX WS_TABSTOP WS_GROUP
-control BUTTON   12 "&Alpha" 8 40 40 14 BS_PUSHBUTTON WS_TABSTOP WS_GROUP
-control BUTTON   13 "&Beta" 52 40 40 14 BS_PUSHBUTTON
-control BUTTON   14 "&Gamma" 96 40 40 14 BS_PUSHBUTTON WS_DISABLED
-control LISTBOX  15 "" 8 60 80 40 LBS_NOTIFY WS_BORDER WS_VSCROLL WS_TABSTOP WS_GROUP
-control EDIT     16 "secret" 96 60 60 12 ES_PASSWORD ES_AUTOHSCROLL WS_BORDER WS_GROUP
-control STATIC   17 "A longer text that has to be broken into lines." 96 76 70 24 SS_CENTER WS_GROUP
-control BUTTON   18 "Group" 160 4 56 50 BS_GROUPBOX
-control COMBOBOX 19 "" 8 106 80 40 CBS_DROPDOWNLIST WS_VSCROLL WS_TABSTOP WS_GROUP
-control BUTTON   1  "&OK" 170 100 40 14 BS_DEFPUSHBUTTON WS_TABSTOP WS_GROUP
-control BUTTON   2  "&Cancel" 170 120 40 14 BS_PUSHBUTTON WS_TABSTOP
-)";
 
 // The program's templates and the bench's own, as the resources in use.
 struct Templates {
@@ -39,8 +21,8 @@ struct Templates {
     plat::settings().screen_width = 1024;
     plat::settings().screen_height = 768;
     rows.assign(program.rows, program.rows + program.count);
-    rows.push_back(plat::ModuleResource{5, "THIRTEEN", 0, reinterpret_cast<const unsigned char *>(kThirteen),
-                                        sizeof(kThirteen) - 1});
+    rows.push_back(plat::ModuleResource{5, "TESTDLG", 0, reinterpret_cast<const unsigned char *>(kTestDialogTemplate),
+                                        sizeof(kTestDialogTemplate) - 1});
     plat::register_module_resources(rows.data(), rows.size());
   }
   ~Templates() { plat::register_module_resources(program.rows, program.count); }
@@ -56,7 +38,7 @@ HWND open_painted(const char *name) {
 void BM_DialogOpenPaint(benchmark::State &state) {
   Templates t;
   for (auto _ : state) {
-    HWND dlg = open_painted("THIRTEEN");
+    HWND dlg = open_painted("TESTDLG");
     benchmark::DoNotOptimize(dlg);
     state.PauseTiming();
     DestroyWindow(dlg);
@@ -84,7 +66,7 @@ BENCHMARK(BM_ProgramDialogOpenPaint)->DenseRange(0, 7)->Unit(benchmark::kMillise
 
 void BM_ListBoxFill32767(benchmark::State &state) {
   Templates t;
-  HWND dlg = open_painted("THIRTEEN");
+  HWND dlg = open_painted("TESTDLG");
   HWND list = GetDlgItem(dlg, 15);
   char line[32];
   for (auto _ : state) {
@@ -104,7 +86,7 @@ BENCHMARK(BM_ListBoxFill32767)->Unit(benchmark::kMillisecond);
 // One character typed and painted, then taken back and painted.
 void BM_EditKeyPaint(benchmark::State &state) {
   Templates t;
-  HWND dlg = open_painted("THIRTEEN");
+  HWND dlg = open_painted("TESTDLG");
   HWND edit = GetDlgItem(dlg, 10);
   SetFocus(edit);
   SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0xFFFF, 0xFFFF));

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev zlib1g-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev libstb-dev zlib1g-dev
   libfontconfig-dev fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils openbox
 )

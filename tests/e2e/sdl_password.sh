@@ -8,32 +8,12 @@
 set -euo pipefail
 program=$1
 manager=${2:-}
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-for tool in Xvfb xdotool import convert $manager; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-manager_pid=
+tools=$manager
+source "$(dirname "$0")/display.sh"
 program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
 if [ -n "$manager" ]; then
   "$manager" >"$work/manager.log" 2>&1 &
-  manager_pid=$!
+  pids+=($!)
   sleep 1
 fi
 
@@ -44,6 +24,7 @@ printf '[Mirovane]\r\nImage=%s,7,60,1,\r\n' "$work/orange.bmp" >"$work/MIROVANE.
 
 "$program" --windows-dir "$work" /s >"$work/out.log" 2>&1 &
 program_pid=$!
+pids+=("$program_pid")
 saver=
 for _ in $(seq 100); do
   saver=$(xdotool search --onlyvisible --name 'Screen Saver.Mirovane' 2>/dev/null | head -n1 || true)
@@ -74,19 +55,34 @@ focused=$(xdotool getwindowfocus 2>/dev/null || true)
 [ "$focused" = "$prompt" ] || echo "note: the X focus is on window $focused, the prompt is $prompt"
 echo "prompt shown on top of the saver"
 
+# Waits until a window of this title is (or, with "gone", is no longer) shown.
+wait_for() {
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    if [ "${2:-}" = gone ]; then [ -z "$found" ] && return 0; else [ -n "$found" ] && return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
 xdotool type --delay 50 wrong
 xdotool key Return
-sleep 1
+wait_for Message || { echo "a wrong password showed no message"; exit 1; }
+sleep 0.3
 kill -0 "$program_pid" 2>/dev/null || { echo "a wrong password ended the saver"; exit 1; }
 xdotool key Return   # closes the message
-sleep 0.5
+wait_for Message gone || { echo "Enter did not close the message"; exit 1; }
+sleep 0.3
 xdotool type --delay 50 sesame
 xdotool key Return
 for _ in $(seq 100); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.05
 done
-if kill -0 "$program_pid" 2>/dev/null; then echo "the right password did not end the saver"; exit 1; fi
+if kill -0 "$program_pid" 2>/dev/null; then
+  echo "the right password did not end the saver; the X focus is on \"$(xdotool getwindowfocus getwindowname 2>/dev/null || true)\""
+  [ -n "${MIROVANE_SCREENSHOT:-}" ] && import -window root "$MIROVANE_SCREENSHOT"
+  exit 1
+fi
 set +e
 wait "$program_pid"
 code=$?

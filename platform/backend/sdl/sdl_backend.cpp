@@ -383,9 +383,6 @@ class Sdl : public Backend {
       int y = covers ? SDL_WINDOWPOS_UNDEFINED_DISPLAY(0) : info.rect.top + origin_y_;
       s->sdl = SDL_CreateWindow(info.title.c_str(), x, y, std::max(w, 1), std::max(ht, 1), flags);
       if (!s->sdl) return false;
-      // An owned window is the owner's transient: the window manager keeps it
-      // above its owner and gives it the focus with it.
-      if (owner != shown_.end() && owner->second.sdl) SDL_SetWindowModalFor(s->sdl, owner->second.sdl);
       s->full_screen = covers;
       s->foreign = false;
       // Only windows of our own get the icon; one handed over from outside keeps
@@ -432,7 +429,19 @@ class Sdl : public Backend {
             if (input) focus_lost_ = true;
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (input && h) user::activate_from_outside(h);
+            if (input && h) {
+              user::activate_from_outside(h);
+              // The keyboard given to a window that cannot take it (the owner of
+              // a modal dialog) goes on to the window that is active instead.
+              HWND now = GetActiveWindow();
+              if (now && now != h && !IsWindowEnabled(h)) {
+                auto it = shown_.find(now);
+                if (it != shown_.end() && it->second.sdl && !it->second.foreign) {
+                  SDL_RaiseWindow(it->second.sdl);
+                  SDL_SetWindowInputFocus(it->second.sdl);
+                }
+              }
+            }
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -615,6 +624,17 @@ bool sdl_window_has_icon(HWND window) {
   return sdl && sdl->has_icon(window);
 }
 
+// A window manager may still ask about a window the program has just destroyed
+// (a dialog that closed); Xlib's default answer to that BadWindow ends the
+// process. It is passed over; any other error goes to the handler before.
+namespace {
+XErrorHandler previous_x_handler = nullptr;
+int on_x_error(Display *display, XErrorEvent *event) {
+  if (event->error_code == BadWindow) return 0;
+  return previous_x_handler ? previous_x_handler(display, event) : 0;
+}
+}  // namespace
+
 bool start_sdl(const SdlOptions &options, std::string *error) {
   // A screen saver must not keep the system's own blanking away, and a
   // full-screen window that loses the focus closes rather than minimises.
@@ -626,6 +646,10 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open the display: ") + SDL_GetError();
     return false;
+  }
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    XErrorHandler before = XSetErrorHandler(on_x_error);
+    if (before != on_x_error) previous_x_handler = before;
   }
   SDL_DisplayMode mode{};
   SDL_Rect bounds{0, 0, 0, 0};
