@@ -8,12 +8,13 @@
 
 struct ProgramOptions {
   bool headless = false;
-  int screen_width = 640;  // headless screen size
-  int screen_height = 480;
-  bool screen_given = false;
-  int depth = 24;
+  // The screen size, depth and timer resolution start from the defaults in the
+  // option table, which --help shows.
+  int screen_width = 0;  // headless screen size
+  int screen_height = 0;
+  int depth = 0;
   std::string windows_dir;
-  int timer_ms = 16;
+  int timer_ms = 0;
   bool clock_given = false;
   time_t clock_epoch = 0;
   int64_t run_ms = -1;

@@ -1,7 +1,8 @@
 // Runs every effect that has operations of its own through one whole showing of a
-// 1856 x 1016 24-bit picture on a 1920 x 1080 headless screen and reports, per
-// effect, the ticks of each phase and the processor time of one tick, beside the
-// time of one memcpy of the whole 32-bit screen measured in the same run.
+// 24-bit picture 64 pixels smaller on each axis than the headless screen (1920 x
+// 1080 unless --screen WxH says otherwise) and reports, per effect, the ticks of
+// each phase and the processor time of one tick, beside the time of one memcpy of
+// the whole 32-bit screen measured in the same run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -17,7 +18,6 @@
 
 #include "config/configfile.h"
 #include "effects/effect.h"
-#include "effects/sav_none.h"
 #include "platform/core/clock.h"
 #include "platform/core/settings.h"
 #include "platform/gdi/gdi.h"
@@ -33,8 +33,26 @@
 
 namespace {
 
-constexpr int kScreenW = 1920, kScreenH = 1080;
-constexpr int kPictureW = 1856, kPictureH = 1016;
+// The screen, and the picture a margin smaller on each axis.
+int screenWidth = 1920, screenHeight = 1080;
+constexpr int kMargin = 64;
+int pictureWidth = 1920 - kMargin, pictureHeight = 1080 - kMargin;
+// The largest screen taken: a picture's size must fit the 16-bit header words.
+constexpr int kMaxScreen = 16384;
+
+// Reads "WxH" into the screen and picture sizes; false when it is no such size
+// or leaves no picture.
+bool parse_screen(const char *text) {
+  int w = 0, h = 0;
+  char end = 0;
+  if (sscanf(text, "%dx%d%c", &w, &h, &end) != 2) return false;
+  if (w <= kMargin || h <= kMargin || w > kMaxScreen || h > kMaxScreen) return false;
+  screenWidth = w;
+  screenHeight = h;
+  pictureWidth = w - kMargin;
+  pictureHeight = h - kMargin;
+  return true;
+}
 constexpr int kTimerMs = 16;
 
 double cpu_us() {
@@ -52,8 +70,8 @@ double percentile(const std::vector<double> &sorted, double p) {
 
 // A 24-bit BMP of smooth gradients with a fine texture, like a photograph.
 bool write_picture(const std::string &path) {
-  std::string out = mirotest::bmp_bytes(mirotest::make_picture(kPictureW, kPictureH, [](int x, int y) {
-    return RGB(((x ^ y) & 31) * 4 + 64, y * 255 / kPictureH, x * 255 / kPictureW);
+  std::string out = mirotest::bmp_bytes(mirotest::make_picture(pictureWidth, pictureHeight, [](int x, int y) {
+    return RGB(((x ^ y) & 31) * 4 + 64, y * 255 / pictureHeight, x * 255 / pictureWidth);
   }));
   FILE *f = fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -62,7 +80,7 @@ bool write_picture(const std::string &path) {
 }
 
 double memcpy_us() {
-  const size_t bytes = size_t{kScreenW} * kScreenH * 4;
+  const size_t bytes = static_cast<size_t>(screenWidth) * screenHeight * 4;
   std::vector<uint8_t> from(bytes, 0x5a), to(bytes, 0);
   std::vector<double> times;
   for (int i = 0; i < 31; ++i) {
@@ -100,7 +118,7 @@ Result run_effect(HWND hwnd, HDC hdc, uint16_t row, const std::string &picture) 
   memset(&status, 0, sizeof status);
   currentimage = 0;
   currenteffect = -1;
-  PatBlt(hdc, 0, 0, kScreenW, kScreenH, BLACKNESS);
+  PatBlt(hdc, 0, 0, screenWidth, screenHeight, BLACKNESS);
 
   std::vector<double> ticks;
   // The one-second countdown, its timer taken as started when the Wait phase
@@ -144,8 +162,11 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--json") == 0) {
       json = true;
+    } else if (strcmp(argv[i], "--screen") == 0 && i + 1 < argc && parse_screen(argv[i + 1])) {
+      ++i;
     } else {
-      fprintf(stderr, "usage: %s [--json]\n", argv[0]);
+      fprintf(stderr, "usage: %s [--json] [--screen WxH]  (W and H from %d to %d; default 1920x1080)\n", argv[0],
+              kMargin + 1, kMaxScreen);
       return 2;
     }
   }
@@ -156,8 +177,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   plat::settings().headless = true;
-  plat::settings().screen_width = kScreenW;
-  plat::settings().screen_height = kScreenH;
+  plat::settings().screen_width = screenWidth;
+  plat::settings().screen_height = screenHeight;
   plat::settings().depth = 24;
   plat::settings().timer_ms = kTimerMs;
   plat::settings().windows_dir = dir;
@@ -174,7 +195,7 @@ int main(int argc, char **argv) {
   const std::string picture = std::string(dir) + "/picture.bmp";
   HWND hwnd = nullptr;
   HDC hdc = nullptr;
-  if (!write_picture(picture) || !(hwnd = mirotest::make_popup(kScreenW, kScreenH)) || !(hdc = GetDC(hwnd))) {
+  if (!write_picture(picture) || !(hwnd = mirotest::make_popup(screenWidth, screenHeight)) || !(hdc = GetDC(hwnd))) {
     fprintf(stderr, "cannot set the show up\n");
     return 1;
   }
@@ -206,7 +227,7 @@ int main(int argc, char **argv) {
     }
     printf("]}\n");
   } else {
-    printf("memcpy of a %d x %d 32-bit screen: %.1f us\n", kScreenW, kScreenH, copy_us);
+    printf("memcpy of a %d x %d 32-bit screen: %.1f us\n", screenWidth, screenHeight, copy_us);
     printf("%-22s %7s %5s %10s %9s %9s %9s %11s\n", "effect", "appear", "wait", "disappear", "p50 us", "p99 us",
            "max us", "setup us");
     for (const Result &r : results)

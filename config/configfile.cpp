@@ -15,6 +15,7 @@
 #include "platform/kernel/kernel.h"
 #include "shell/scrnsave.h"
 #include "show/imagelist.h"
+#include "show/paths.h"
 
 char LastOpenPath[CONFIGPATHLEN] = "";
 uint16_t DefaultEffect = 10;
@@ -38,7 +39,7 @@ static int ConfigPath(std::string &path) {
   UINT n = GetWindowsDirectory(dir, sizeof(dir));
   if (n == 0 || n >= sizeof(dir)) return 0;
   path = dir;
-  if (path.back() != '\\' && path.back() != '/') path += '/';
+  if (!IsPathSeparator(path.back())) path += '/';
   path += "MIROVANE.INI";
   return 1;
 }

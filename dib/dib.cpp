@@ -1,5 +1,6 @@
 // Packed DIB operations: the checked lock every operation starts from, CreateDib
-// with AdjustDIBits, DibToPalette, CropDIB and GetDisplayBits.
+// with AdjustDIBits, DibToPalette, CropDIB, GetDisplayBits, and PictureBitmap,
+// which turns a prepared picture into a bitmap of a DC.
 #include "dib/dib.h"
 
 #include <cstring>
@@ -206,4 +207,9 @@ int GetDisplayBits(HWND window) {
   int n = planes * bits;
   if (n >= 1 && n <= 8) return n;
   return 24;
+}
+
+HBITMAP PictureBitmap(HDC hdc, const BITMAPINFOHEADER *bi) {
+  const BYTE *bits = (const BYTE *)bi + bi->biSize + 4 * bi->biClrUsed;
+  return CreateDIBitmap(hdc, bi, CBM_INIT, bits, (const BITMAPINFO *)bi, DIB_PAL_COLORS);
 }

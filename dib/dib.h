@@ -63,5 +63,10 @@ void DibToPalette(const BITMAPINFO *dib, BYTE *palette);
 // or memory fails.
 HGLOBAL CropDIB(HGLOBAL dib, WORD left, WORD top, WORD right, WORD bottom);
 
+// The prepared picture `bi` (a packed DIB whose colour table holds palette index
+// numbers) as a device-dependent bitmap of hdc: its colour table holds indices
+// into the palette selected in hdc. 0 when it cannot be made.
+HBITMAP PictureBitmap(HDC hdc, const BITMAPINFOHEADER *bi);
+
 // Bits per pixel the display shows: 1 to 8, or 24 for anything deeper.
 int GetDisplayBits(HWND window);

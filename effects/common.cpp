@@ -1,13 +1,15 @@
-// The idioms all effects share, written once: the picture's bitmap, the sound
-// cue's life, the drawing bracket, copying from the picture, blacking out, the
-// standard Wait, the column slides and the two wipes built from them.
+// The steps the effects share, written once: the picture's bitmap, the sound
+// cue's life, the drawing brackets, copying from the picture, blacking out, the
+// Waits, the slides and the wipes built from them, the random pick, the work
+// list, the depth gate and the interlace passes.
 #include "effects/common.h"
 
+#include "dib/dib.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "shell/scrnsave.h"
-#include "show/image.h"
 #include "show/imagelist.h"
 
 uint16_t SetupPictureBitmap(STATUS *s, EFFECTSTATE *e) {
@@ -74,41 +76,65 @@ void BeginPictureDrawing(STATUS *s) {
 
 void EndPictureDrawing(STATUS *s) { RestoreDC(s->hdc, -1); }
 
-BOOL OpenPicture(STATUS *s, EFFECTSTATE *e, PICTUREDC *pic) {
-  pic->hOldBitmap = 0;
-  pic->hdc = CreateCompatibleDC(s->hdc);
-  if (pic->hdc == 0) return FALSE;
-  pic->hOldBitmap = SelectObject(pic->hdc, e->hBitmap);
-  if (pic->hOldBitmap == 0) {
-    DeleteDC(pic->hdc);
-    pic->hdc = 0;
+BOOL OpenMemoryDC(HDC hdc, HBITMAP hBitmap, MEMORYDC *mem) {
+  mem->hOldBitmap = 0;
+  mem->hdc = CreateCompatibleDC(hdc);
+  if (mem->hdc == 0) return FALSE;
+  mem->hOldBitmap = SelectObject(mem->hdc, hBitmap);
+  if (mem->hOldBitmap == 0) {
+    DeleteDC(mem->hdc);
+    mem->hdc = 0;
     return FALSE;
   }
   return TRUE;
 }
 
-void ClosePicture(PICTUREDC *pic) {
-  SelectObject(pic->hdc, pic->hOldBitmap);
-  DeleteDC(pic->hdc);
-  pic->hdc = 0;
-  pic->hOldBitmap = 0;
+void CloseMemoryDC(MEMORYDC *mem) {
+  SelectObject(mem->hdc, mem->hOldBitmap);
+  DeleteDC(mem->hdc);
+  mem->hdc = 0;
+  mem->hOldBitmap = 0;
 }
 
-void CopyPicture(STATUS *s, PICTUREDC *pic, int x, int y, int w, int h) {
+BOOL BeginPictureCopy(STATUS *s, EFFECTSTATE *e, MEMORYDC *pic) {
+  BeginPictureDrawing(s);
+  if (OpenMemoryDC(s->hdc, e->hBitmap, pic)) return TRUE;
+  EndPictureDrawing(s);
+  return FALSE;
+}
+
+void EndPictureCopy(STATUS *s, MEMORYDC *pic) {
+  CloseMemoryDC(pic);
+  EndPictureDrawing(s);
+}
+
+void CopyPicture(STATUS *s, MEMORYDC *pic, int x, int y, int w, int h) {
   BitBlt(s->hdc, x, y, w, h, pic->hdc, x, y, SRCCOPY);
 }
 
-uint16_t DrawWholePicture(STATUS *s, EFFECTSTATE *e) {
-  BeginPictureDrawing(s);
-  PICTUREDC pic;
-  if (!OpenPicture(s, e, &pic)) {
-    EndPictureDrawing(s);
-    return PHASE_ABORT;
-  }
-  CopyPicture(s, &pic, 0, 0, e->width, e->height);
-  ClosePicture(&pic);
-  EndPictureDrawing(s);
+uint16_t FinishAppear(STATUS *s, EFFECTSTATE *e, MEMORYDC *pic) {
+  CopyPicture(s, pic, 0, 0, e->width, e->height);
+  EndPictureCopy(s, pic);
+  PlayCue(e);
   return PHASE_DONE;
+}
+
+uint16_t EndAppearTick(STATUS *s, EFFECTSTATE *e, MEMORYDC *pic, BOOL complete) {
+  if (complete) return FinishAppear(s, e, pic);
+  EndPictureCopy(s, pic);
+  return 0;
+}
+
+uint16_t CompleteAppear(EFFECTSTATE *e, WORKLIST *w) {
+  PlayCue(e);
+  if (w != 0) FreeWorkList(w);
+  return PHASE_DONE;
+}
+
+uint16_t AppearWholePicture(STATUS *s, EFFECTSTATE *e) {
+  MEMORYDC pic;
+  if (!BeginPictureCopy(s, e, &pic)) return PHASE_ABORT;
+  return FinishAppear(s, e, &pic);
 }
 
 void BeginBlackOut(HDC hdc, BLACKOUT *b) {
@@ -121,88 +147,215 @@ void EndBlackOut(HDC hdc, BLACKOUT *b) {
   if (b->hOldBrush != 0) SelectObject(hdc, b->hOldBrush);
 }
 
-void BlackRect(HDC hdc, int x0, int y0, int x1, int y1) { Rectangle(hdc, x0, y0, x1 + 2, y1 + 2); }
+void BeginBlackOutDrawing(STATUS *s, BLACKOUT *b) {
+  BeginPictureDrawing(s);
+  BeginBlackOut(s->hdc, b);
+}
+
+void EndBlackOutDrawing(STATUS *s, BLACKOUT *b) {
+  EndBlackOut(s->hdc, b);
+  EndPictureDrawing(s);
+}
+
+void BlackRect(HDC hdc, int x0, int y0, int x1, int y1) {
+  // Rectangle would put the corners of an inverted rectangle in order and fill
+  // something; an empty range fills nothing.
+  if (x1 < x0 || y1 < y0) return;
+  Rectangle(hdc, x0, y0, x1 + 2, y1 + 2);
+}
 
 uint16_t BlackOutPicture(STATUS *s, EFFECTSTATE *e) {
-  BeginPictureDrawing(s);
   BLACKOUT b;
-  BeginBlackOut(s->hdc, &b);
-  Rectangle(s->hdc, 0, 0, e->width + 1, e->height + 1);
-  EndBlackOut(s->hdc, &b);
-  EndPictureDrawing(s);
+  BeginBlackOutDrawing(s, &b);
+  BlackRect(s->hdc, 0, 0, e->width - 1, e->height - 1);
+  EndBlackOutDrawing(s, &b);
   return PHASE_DONE;
 }
 
 uint16_t StandardWait(STATUS *s) { return s->seconds <= 0 ? PHASE_DONE : 0; }
 
-void SlideInFromRight(HDC hdc, PICTUREDC *pic, uint16_t width, int y, int rows, uint16_t position) {
-  BitBlt(hdc, width - position - 1, y, position, rows, hdc, width - position, y, SRCCOPY);
-  BitBlt(hdc, width - 1, y, 1, rows, pic->hdc, position, y, SRCCOPY);
-}
-
-void SlideInFromLeft(HDC hdc, PICTUREDC *pic, uint16_t width, int y, int rows, uint16_t position) {
-  BitBlt(hdc, 1, y, position, rows, hdc, 0, y, SRCCOPY);
-  BitBlt(hdc, 0, y, 1, rows, pic->hdc, width - 1 - position, y, SRCCOPY);
-}
-
-void SlideOutToLeft(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position) {
-  BitBlt(hdc, 0, y, width - position, rows, hdc, 1, y, SRCCOPY);
-  Rectangle(hdc, width - position, y, width - position + 2, y + blackRows + 1);
-}
-
-void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position) {
-  BitBlt(hdc, position + 1, y, width - position, rows, hdc, position, y, SRCCOPY);
-  Rectangle(hdc, position - 1, y, position + 2, y + blackRows + 1);
-}
-
-uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, BOOL fromLeft) {
-  BeginPictureDrawing(s);
-  PICTUREDC pic;
-  if (!OpenPicture(s, e, &pic)) {
-    EndPictureDrawing(s);
-    return PHASE_ABORT;
-  }
-  for (int step = 0; step < WIPE_STEPS && *position < e->width; step++) {
-    if (fromLeft) SlideInFromLeft(s->hdc, &pic, e->width, 0, e->height, *position);
-    else SlideInFromRight(s->hdc, &pic, e->width, 0, e->height, *position);
-    (*position)++;
-  }
-  // The last step or two would only shift the picture into place: it is drawn
-  // whole instead.
-  if (*position >= e->width - 1) CopyPicture(s, &pic, 0, 0, e->width, e->height);
-  ClosePicture(&pic);
-  EndPictureDrawing(s);
-  if (*position < e->width - 1) return 0;
-  PlayCue(e);
-  return PHASE_DONE;
-}
-
-uint16_t WipeWait(STATUS *s, uint16_t *position) {
+uint16_t WaitAndRestartCount(STATUS *s, uint16_t *position) {
   if (StandardWait(s) != PHASE_DONE) return 0;
   *position = 0;
   return PHASE_DONE;
 }
 
-uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, BOOL toRight) {
-  BeginPictureDrawing(s);
-  BLACKOUT b;
-  BeginBlackOut(s->hdc, &b);
+void SlideInFromRight(HDC hdc, MEMORYDC *pic, uint16_t width, int y, int rows, uint16_t position,
+                      uint16_t columns) {
+  BitBlt(hdc, width - position - columns, y, position, rows, hdc, width - position, y, SRCCOPY);
+  BitBlt(hdc, width - columns, y, columns, rows, pic->hdc, position, y, SRCCOPY);
+}
+
+void SlideInFromLeft(HDC hdc, MEMORYDC *pic, uint16_t width, int y, int rows, uint16_t position,
+                     uint16_t columns) {
+  BitBlt(hdc, columns, y, position, rows, hdc, 0, y, SRCCOPY);
+  BitBlt(hdc, 0, y, columns, rows, pic->hdc, width - position - columns, y, SRCCOPY);
+}
+
+void SlideOutToLeft(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                    uint16_t columns) {
+  BitBlt(hdc, 0, y, width - position, rows, hdc, columns, y, SRCCOPY);
+  BlackRect(hdc, width - position, y, width - position + columns - 1, y + blackRows - 1);
+}
+
+void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                     uint16_t columns) {
+  BitBlt(hdc, position + columns, y, width - position, rows, hdc, position, y, SRCCOPY);
+  BlackRect(hdc, position - columns, y, position + 2 * (columns - 1), y + blackRows - 1);
+}
+
+void SlideInFromBottom(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns, uint16_t position) {
+  BitBlt(hdc, x, height - position - 1, columns, position, hdc, x, height - position, SRCCOPY);
+  BitBlt(hdc, x, height - 1, columns, 1, pic->hdc, x, position, SRCCOPY);
+}
+
+void SlideInFromTop(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns, uint16_t position) {
+  BitBlt(hdc, x, 1, columns, position, hdc, x, 0, SRCCOPY);
+  BitBlt(hdc, x, 0, columns, 1, pic->hdc, x, height - 1 - position, SRCCOPY);
+}
+
+void SlideOutToBottom(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position) {
+  BitBlt(hdc, x, position + 1, columns, height - position, hdc, x, position, SRCCOPY);
+  BlackRect(hdc, x, position - 1, x + blackColumns - 1, position + 1);
+}
+
+void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumns, uint16_t position) {
+  BitBlt(hdc, x, 0, columns, height - position, hdc, x, 1, SRCCOPY);
+  BlackRect(hdc, x, height - position - 1, x + blackColumns - 1, height - position);
+}
+
+uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from) {
+  MEMORYDC pic;
+  if (!BeginPictureCopy(s, e, &pic)) return PHASE_ABORT;
   for (int step = 0; step < WIPE_STEPS && *position < e->width; step++) {
-    if (toRight) SlideOutToRight(s->hdc, e->width, 0, e->height, e->height, *position);
-    else SlideOutToLeft(s->hdc, e->width, 0, e->height, e->height, *position);
+    if (from == FROM_LEFT) SlideInFromLeft(s->hdc, &pic, e->width, 0, e->height, *position, 1);
+    else SlideInFromRight(s->hdc, &pic, e->width, 0, e->height, *position, 1);
+    (*position)++;
+  }
+  // The last step or two would only shift the picture into place: it is drawn
+  // whole instead.
+  return EndAppearTick(s, e, &pic, *position >= e->width - 1);
+}
+
+uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT to) {
+  BLACKOUT b;
+  BeginBlackOutDrawing(s, &b);
+  for (int step = 0; step < WIPE_STEPS && *position < e->width; step++) {
+    if (to == TO_RIGHT) SlideOutToRight(s->hdc, e->width, 0, e->height, e->height, *position, 1);
+    else SlideOutToLeft(s->hdc, e->width, 0, e->height, e->height, *position, 1);
     (*position)++;
   }
   // Out to the left the last column is left over one step early; out to the
   // right the picture's last column ends just outside it. Either is blacked.
   uint16_t result = 0;
-  if (toRight && *position >= e->width) {
+  if (to == TO_RIGHT && *position >= e->width) {
     BlackRect(s->hdc, e->width, 0, e->width, e->height - 1);
     result = PHASE_DONE;
-  } else if (!toRight && *position >= e->width - 1) {
+  } else if (to != TO_RIGHT && *position >= e->width - 1) {
     BlackRect(s->hdc, 0, 0, 0, e->height - 1);
     result = PHASE_DONE;
   }
-  EndBlackOut(s->hdc, &b);
-  EndPictureDrawing(s);
+  EndBlackOutDrawing(s, &b);
   return result;
+}
+
+void SeedRandom(void) { win16::srand((unsigned)win16::time(0)); }
+
+uint16_t RandomBelow(uint16_t n) { return (uint16_t)((int32_t)win16::rand() * n / 32768); }
+
+uint32_t RandomBelowLarge(uint32_t n) {
+  int32_t a = (int32_t)win16::rand() * 32767 / 32768;
+  int32_t b = (int32_t)win16::rand() * 32767 / 32768;
+  uint32_t r = (uint32_t)a | ((uint32_t)b << 15);
+  return n != 0 ? r % n : 0;
+}
+
+BOOL FillWorkList(WORKLIST *w, uint16_t columns, uint16_t rows, uint16_t stepX, uint16_t stepY) {
+  FreeWorkList(w);
+  uint32_t count = (uint32_t)columns * rows;
+  // An empty grid still gets a block of one entry: a held list is how the
+  // effects tell that the list was made.
+  w->hBlock = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (count != 0 ? count : 1) * (DWORD)sizeof(WORKITEM));
+  if (w->hBlock == 0) return FALSE;
+  w->lpItems = (WORKITEM *)GlobalLock(w->hBlock);
+  if (w->lpItems == 0) {
+    GlobalFree(w->hBlock);
+    w->hBlock = 0;
+    return FALSE;
+  }
+  uint32_t n = 0;
+  for (uint16_t row = 0; row < rows; row++) {
+    for (uint16_t column = 0; column < columns; column++) {
+      w->lpItems[n].x = (uint16_t)(column * stepX);
+      w->lpItems[n].y = (uint16_t)(row * stepY);
+      n++;
+    }
+  }
+  w->remaining = count;
+  return TRUE;
+}
+
+void RemoveWorkItem(WORKLIST *w, uint32_t k) {
+  if (k >= w->remaining) return;
+  w->lpItems[k] = w->lpItems[w->remaining - 1];
+  w->remaining--;
+}
+
+WORKITEM TakeWorkItem(WORKLIST *w, uint32_t k) {
+  WORKITEM item = {0, 0};
+  if (k >= w->remaining) return item;
+  item = w->lpItems[k];
+  RemoveWorkItem(w, k);
+  return item;
+}
+
+uint32_t WorkStopMark(const WORKLIST *w, uint32_t quota) {
+  return w->remaining > quota ? w->remaining - quota : 0;
+}
+
+void FreeWorkList(WORKLIST *w) {
+  if (w->hBlock != 0) {
+    if (w->lpItems != 0) GlobalUnlock(w->hBlock);
+    GlobalFree(w->hBlock);
+  }
+  w->hBlock = 0;
+  w->lpItems = 0;
+  w->remaining = 0;
+}
+
+uint16_t ByDisplayDepth(STATUS *s, EFFECTPROC deep, EFFECTPROC shallow) {
+  return GetDisplayBits(s->hwnd) <= 8 ? shallow(s) : deep(s);
+}
+
+const INTERLACEPASS interlacePass[INTERLACE_PASSES] = {
+    {0, 8, 8}, {4, 8, 4}, {2, 4, 2}, {1, 2, 1}, {0, 0, 0},
+};
+
+void NextInterlaceRow(uint16_t *row, uint16_t *pass, uint16_t height) {
+  *row = (uint16_t)(*row + interlacePass[*pass].rowStep);
+  if (*row < height) return;
+  if (*pass < INTERLACE_PASSES - 1) (*pass)++;
+  *row = interlacePass[*pass].firstRow;
+}
+
+void AdvanceInterlace(INTERLACESTATE *il) {
+  NextInterlaceRow(&il->row, &il->pass, il->e.height);
+  il->rowsDone++;
+}
+
+uint16_t InterlaceWait(STATUS *s, INTERLACESTATE *il) {
+  if (StandardWait(s) != PHASE_DONE) return 0;
+  il->row = 0;
+  il->pass = 0;
+  il->rowsDone = 0;
+  return PHASE_DONE;
+}
+
+uint16_t InterlaceDisappear(STATUS *s, INTERLACESTATE *il) {
+  BLACKOUT b;
+  BeginBlackOutDrawing(s, &b);
+  BlackRect(s->hdc, 0, il->row, il->e.width, il->row);
+  AdvanceInterlace(il);
+  EndBlackOutDrawing(s, &b);
+  return il->rowsDone >= il->e.height ? PHASE_DONE : 0;
 }

@@ -4,35 +4,16 @@
 
 #include <cstdio>
 
-#include "effects/sav_none.h"
-#include "effects/sav_rand.h"
-#include "effects/sav_wlft.h"
-#include "effects/sav_wrgt.h"
 #include "platform/kernel/kernel.h"
 
-// Rows whose effects are still to come run None's operations under their own
-// names until then.
-#define NONE_OPS SetupNone, AppearNone, WaitNone, DisappearNone, CloseNone
+#define EFFECT_TABLE_ROW(Suffix, name) \
+  {Setup##Suffix, Appear##Suffix, Wait##Suffix, Disappear##Suffix, Close##Suffix, name},
 
-const EFFECT effect[17] = {
-    {NONE_OPS, "Anonymous"},
-    {NONE_OPS, "Bounce"},
-    {NONE_OPS, "Chaos and Order"},
-    {NONE_OPS, "Horizontal Split"},
-    {NONE_OPS, "Interlace One"},
-    {NONE_OPS, "Interlace Two"},
-    {NONE_OPS, "Interlace Three"},
-    {NONE_OPS, "None"},
-    {NONE_OPS, "Plummet"},
-    {NONE_OPS, "Quadrants"},
-    {SetupRandom, AppearRandom, WaitRandom, DisappearRandom, CloseRandom, "Random Effect"},
-    {NONE_OPS, "Raster"},
-    {NONE_OPS, "Sandstorm"},
-    {NONE_OPS, "Tile"},
-    {NONE_OPS, "Vertical Split"},
-    {SetupWleft, AppearWleft, WaitWleft, DisappearWleft, CloseWleft, "Wipe in from Left"},
-    {SetupWright, AppearWright, WaitWright, DisappearWright, CloseWright, "Wipe in from Right"},
-};
+const EFFECT effect[17] = {EFFECT_ROWS(EFFECT_TABLE_ROW)};
+
+// A row left out would leave a row of null operations at the end of the table.
+#define COUNT_ROW(Suffix, name) +1
+static_assert(0 EFFECT_ROWS(COUNT_ROW) == 17, "the effect table has 17 rows");
 
 int GetMaxEffect(void) { return 17; }
 

@@ -1,7 +1,5 @@
 // "None": Appear draws the whole picture in one tick and sounds the cue, Wait is
 // the standard one, Disappear paints the picture's area black in one tick.
-#include "effects/sav_none.h"
-
 #include "effects/common.h"
 
 // Built-in cue of this effect.
@@ -11,11 +9,7 @@ static EFFECTSTATE none;
 
 uint16_t SetupNone(STATUS *s) { return CommonSetup(s, &none, NONE_SOUND); }
 
-uint16_t AppearNone(STATUS *s) {
-  uint16_t r = DrawWholePicture(s, &none);
-  if (r == PHASE_DONE) PlayCue(&none);
-  return r;
-}
+uint16_t AppearNone(STATUS *s) { return AppearWholePicture(s, &none); }
 
 uint16_t WaitNone(STATUS *s) { return StandardWait(s); }
 

@@ -1,9 +1,6 @@
 // "Random Effect": Setup draws a row for the picture, never this one, and every
 // operation is that row's. The picture's effectIndex stays this row throughout.
-#include "effects/sav_rand.h"
-
-#include "effects/effect.h"
-#include "platform/kernel/crt.h"
+#include "effects/common.h"
 #include "platform/kernel/kernel.h"
 
 #define RANDOM_NAME "Random Effect"
@@ -11,8 +8,8 @@
 static uint16_t chosenEffect;
 
 uint16_t SetupRandom(STATUS *s) {
-  win16::srand((unsigned)win16::time(0));
-  chosenEffect = (uint16_t)((int32_t)win16::rand() * GetMaxEffect() / 32768);
+  SeedRandom();
+  chosenEffect = RandomBelow((uint16_t)GetMaxEffect());
   // The row after this one takes its turn, so it has twice the chance.
   if (lstrcmpi(effect[chosenEffect].name, RANDOM_NAME) == 0) chosenEffect++;
   return effect[chosenEffect].Setup(s);

@@ -16,14 +16,6 @@
 #include "show/imagelist.h"
 #include "show/paths.h"
 
-static int IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-
-// The separator that continues `path`: a path written with backslashes only keeps
-// them, any other gets "/".
-static char PathSeparatorOf(const char *path) {
-  return (strchr(path, '\\') != 0 && strchr(path, '/') == 0) ? '\\' : '/';
-}
-
 HGLOBAL LoadImage(const char *fileName) {
   char ext[MAXEXT];
   fnsplitEx(fileName, 0, 0, 0, ext);
@@ -42,14 +34,11 @@ HGLOBAL LoadImage(const char *fileName) {
   // empty directory stays empty: the bare library name is looked up beside the
   // program.
   size_t n = strlen(LibraryPath);
-  char separator[2] = {0, 0};
-  if (n != 0 && !IsPathSeparator(LibraryPath[n - 1])) {
-    separator[0] = PathSeparatorOf(LibraryPath);
-    if (n + 1 < sizeof LibraryPath) {
-      LibraryPath[n] = separator[0];
-      LibraryPath[n + 1] = 0;
-      separator[0] = 0;
-    }
+  char separator[2] = {SeparatorAfter(LibraryPath), 0};
+  if (separator[0] != 0 && n + 1 < sizeof LibraryPath) {
+    LibraryPath[n] = separator[0];
+    LibraryPath[n + 1] = 0;
+    separator[0] = 0;
   }
 
   char library[CONFIGPATHLEN + 16];
@@ -207,11 +196,6 @@ uint16_t GetImage(HWND hwnd, STATUS *s) {
   SetPaletteIndexNumbers(bi);
   GlobalUnlock(s->hImage);
   return next;
-}
-
-HBITMAP PictureBitmap(HDC hdc, const BITMAPINFOHEADER *bi) {
-  const BYTE *bits = (const BYTE *)bi + bi->biSize + 4 * bi->biClrUsed;
-  return CreateDIBitmap(hdc, bi, CBM_INIT, bits, (const BITMAPINFO *)bi, DIB_PAL_COLORS);
 }
 
 void DrawImage(STATUS *s) {

@@ -25,7 +25,4 @@ typedef HGLOBAL (*LIBRREADGRAPHICFILE)(LPSTR path);
 uint16_t GetImage(HWND hwnd, STATUS *s);
 HGLOBAL LoadImage(const char *fileName);
 void DrawImage(STATUS *s);
-// The prepared picture as a device-dependent bitmap of hdc: its colour table holds
-// indices into the palette selected in hdc. 0 when it cannot be made.
-HBITMAP PictureBitmap(HDC hdc, const BITMAPINFOHEADER *bi);
 void SetPaletteIndexNumbers(LPBITMAPINFOHEADER header);

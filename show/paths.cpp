@@ -11,7 +11,13 @@ int UseLongFileNames(void) {
   return 1;
 }
 
-static int IsSeparator(char c) { return c == '\\' || c == '/'; }
+int IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+char SeparatorAfter(const char *dir) {
+  size_t n = strlen(dir);
+  if (n == 0 || IsPathSeparator(dir[n - 1])) return 0;
+  return (strchr(dir, '\\') != 0 && strchr(dir, '/') == 0) ? '\\' : '/';
+}
 
 // Copies at most max - 1 characters of [from, from + len) into out, if out is given.
 static void CopyPart(char *out, const char *from, size_t len, size_t max) {
@@ -39,7 +45,7 @@ int fnsplitEx(const char *path, char *drive, char *dir, char *name, char *ext) {
   // The name starts after the last separator or colon.
   const char *base = p;
   for (const char *q = p; q < end; q++)
-    if (IsSeparator(*q) || *q == ':') base = q + 1;
+    if (IsPathSeparator(*q) || *q == ':') base = q + 1;
   CopyPart(dir, p, (size_t)(base - p), MAXDIR);
   if (base > p) found |= DIRECTORY;
 
@@ -75,10 +81,9 @@ void fnmergeEx(char *path, const char *drive, const char *dir, const char *name,
     Append(path, ":", 1);
   }
   if (dir && dir[0]) {
-    size_t n = strlen(dir);
-    Append(path, dir, n);
-    // A directory written with "/" gets a "/", so the joined path stays usable.
-    if (!IsSeparator(dir[n - 1])) Append(path, strchr(dir, '/') ? "/" : "\\", 1);
+    Append(path, dir, strlen(dir));
+    char separator = SeparatorAfter(dir);
+    if (separator != 0) Append(path, &separator, 1);
   }
   if (name && name[0]) Append(path, name, strlen(name));
   if (ext && ext[0]) {

@@ -17,6 +17,15 @@
 #define DIRECTORY 0x08
 #define DRIVE 0x10
 
+// What separates directories: the backslash as the system writes paths, and the
+// slash as this platform does.
+int IsPathSeparator(char c);
+// The separator to put after the directory `dir` before a name is joined to it:
+// 0 when it needs none (empty, or ending in a separator already); "\\" for a
+// directory written with backslashes only; "/", the separator this platform
+// opens, for any other, one written without any separator included.
+char SeparatorAfter(const char *dir);
+
 int UseLongFileNames(void);
 int fnsplitEx(const char *path, char *drive, char *dir, char *name, char *ext);
 void fnmergeEx(char *path, const char *drive, const char *dir, const char *name, const char *ext);

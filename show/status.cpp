@@ -83,67 +83,58 @@ static void GiveUpPicture(void) {
   currenteffect = -1;
 }
 
-int HandleOnceCell(HWND hwnd, HDC hdc) {
-  if (currenteffect == -1) {
-    currentimage = GetImage(hwnd, &status);
-    status.hdc = hdc;
-    status.hwnd = hwnd;
-    // No row of the table answers for such a picture; it is skipped like one
-    // that could not be read.
-    if (status.effectIndex >= (uint16_t)GetMaxEffect()) {
-      GiveUpPicture();
-      return 0;
-    }
-    currenteffect = (int16_t)status.effectIndex;
-    const EFFECT *row = &effect[status.effectIndex];
-    RealizeWindowPalette(&status);
-    uint16_t r = row->Setup(&status);
-    // Whatever Setup made before it failed goes with the picture.
-    if (r & PHASE_ABORT) row->Close(&status);
-    UnrealizeWindowPalette(&status);
-    if (r & PHASE_ABORT) {
-      GiveUpPicture();
-      return 0;
-    }
-    status.phase = PHASE_APPEAR;
-    return 1;
-  }
+// The row of the effect table that answers for the picture; 0 for an effect
+// index beyond the table.
+static const EFFECT *EffectOf(const STATUS *s) {
+  return s->effectIndex < (uint16_t)GetMaxEffect() ? &effect[s->effectIndex] : 0;
+}
 
+// One operation of the picture's effect, with the picture's palette realised
+// around it; a missing operation cannot go on. Nothing an effect made outlives
+// its picture, also when it gives up: Close follows an operation that aborts, or
+// one that is done when `closeWhenDone` says so, once, before the palette goes.
+static uint16_t RunOperation(const EFFECT *row, EFFECTPROC operation, BOOL closeWhenDone) {
+  RealizeWindowPalette(&status);
+  uint16_t r = operation != 0 ? operation(&status) : (uint16_t)PHASE_ABORT;
+  if ((r & PHASE_ABORT) || (closeWhenDone && (r & PHASE_DONE))) row->Close(&status);
+  UnrealizeWindowPalette(&status);
+  return r;
+}
+
+// The end of a tick: 0 when the picture is over and given up, 1 when it goes on.
+static int EndTick(BOOL over) {
+  if (!over) return 1;
+  GiveUpPicture();
+  return 0;
+}
+
+int HandleOnceCell(HWND hwnd, HDC hdc) {
+  const BOOL starting = currenteffect == -1;
+  if (starting) currentimage = GetImage(hwnd, &status);
   status.hdc = hdc;
   status.hwnd = hwnd;
-  if (status.effectIndex >= (uint16_t)GetMaxEffect()) return 0;
-  const EFFECT *row = &effect[status.effectIndex];
+  const EFFECT *row = EffectOf(&status);
 
-  RealizeWindowPalette(&status);
-  uint16_t r;
-  BOOL closed = FALSE;
-  switch (status.phase) {
-    case PHASE_APPEAR:
-      r = row->Appear(&status);
-      break;
-    case PHASE_WAIT:
-      r = row->Wait(&status);
-      break;
-    case PHASE_DISAPPEAR:
-      r = row->Disappear(&status);
-      if (r & PHASE_DONE) {
-        row->Close(&status);
-        closed = TRUE;
-      }
-      break;
-    default:
-      // A running picture is never in another phase; one that is cannot go on.
-      r = PHASE_ABORT;
-      break;
+  if (starting) {
+    // No row of the table answers for such a picture; it is skipped like one
+    // that could not be read.
+    if (row == 0) return EndTick(TRUE);
+    currenteffect = (int16_t)status.effectIndex;
+    uint16_t r = RunOperation(row, row->Setup, FALSE);
+    status.phase = PHASE_APPEAR;
+    return EndTick((r & PHASE_ABORT) != 0);
   }
-  // Nothing an effect made outlives its picture, also when it gives up.
-  if ((r & PHASE_ABORT) && !closed) row->Close(&status);
-  UnrealizeWindowPalette(&status);
 
+  if (row == 0) return 0;
+  // A running picture is never in another phase; one that is cannot go on.
+  EFFECTPROC operation = 0;
+  if (status.phase == PHASE_APPEAR)
+    operation = row->Appear;
+  else if (status.phase == PHASE_WAIT)
+    operation = row->Wait;
+  else if (status.phase == PHASE_DISAPPEAR)
+    operation = row->Disappear;
+  uint16_t r = RunOperation(row, operation, status.phase == PHASE_DISAPPEAR);
   if (r & PHASE_DONE) ChangePhase(&status);
-  if ((r & PHASE_ABORT) || status.phase == PHASE_SETUP) {
-    GiveUpPicture();
-    return 0;
-  }
-  return 1;
+  return EndTick((r & PHASE_ABORT) || status.phase == PHASE_SETUP);
 }

@@ -104,21 +104,33 @@ class TtfFace final : public FontFace {
   const Glyph &glyph(uint32_t code) override {
     auto it = glyphs_.find(code);
     if (it != glyphs_.end()) return it->second;
-    return glyphs_.emplace(code, render(code, pad_)).first->second;
+    return glyphs_.emplace(code, render(code)).first->second;
   }
 
-  // Sets the size and takes the cell from what the face's glyphs really cover:
-  // with hinting a descender can reach below the face's own descent.
+  int advance(uint32_t code) override {
+    auto it = advances_.find(code);
+    if (it != advances_.end()) return it->second;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (TTF_GlyphMetrics32(font_, shown(code), &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+    advances_.emplace(code, adv);
+    return adv;
+  }
+
+  // Sets the size and takes the cell from what the face's glyphs cover: with
+  // hinting a descender can reach below the face's own descent. The metrics
+  // tell without rendering anything.
   bool set_size(int points) {
     if (TTF_SetFontSize(font_, points) != 0) return false;
     glyphs_.clear();
+    advances_.clear();
     pad_ = 0;
     const int ascent_rows = TTF_FontAscent(font_);
     int bottom = TTF_FontHeight(font_);
     for (uint32_t c = 0x20; c <= 0xFF; ++c) {
       if (c == 0x7F) c = 0xA0;
-      const Glyph &g = glyph(c);
-      if (g.height > 0) bottom = std::max(bottom, g.top + g.height);
+      int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+      if (TTF_GlyphMetrics32(font_, c, &minx, &maxx, &miny, &maxy, &adv) == 0)
+        bottom = std::max(bottom, ascent_rows - miny);
     }
     ascent = ascent_rows;
     descent = bottom - ascent_rows;
@@ -139,9 +151,11 @@ class TtfFace final : public FontFace {
   }
 
  private:
-  Glyph render(uint32_t code, int pad) {
-    // A soft hyphen is shown, as a short dash, the way Windows' own fonts show it.
-    if (code == 0xAD) code = '-';
+  // A soft hyphen is shown, as a short dash, the way Windows' own fonts show it.
+  static uint32_t shown(uint32_t code) { return code == 0xAD ? '-' : code; }
+
+  Glyph render(uint32_t code) {
+    code = shown(code);
     Glyph g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(font_, code, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
@@ -152,9 +166,11 @@ class TtfFace final : public FontFace {
     // lies left of the pen; its top row is the top of the cell.
     int origin = std::min(0, minx);
     if (s->w != std::max(advance, maxx) - origin) origin = 0;
-    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    // Ink below the cell is cut off, so that nothing is drawn outside the cell.
+    const int rows = std::min(s->h, height - pad_);
+    int x0 = s->w, x1 = -1, y0 = rows, y1 = -1;
     const auto *px = static_cast<const uint8_t *>(s->pixels);
-    for (int y = 0; y < s->h; ++y)
+    for (int y = 0; y < rows; ++y)
       for (int x = 0; x < s->w; ++x)
         if (px[y * s->pitch + x]) {
           x0 = std::min(x0, x);
@@ -164,7 +180,7 @@ class TtfFace final : public FontFace {
         }
     if (x1 >= 0) {
       g.left = x0 + origin;
-      g.top = y0 + pad;
+      g.top = y0 + pad_;
       g.width = x1 - x0 + 1;
       g.height = y1 - y0 + 1;
       g.ink.resize(static_cast<size_t>(g.width) * g.height);
@@ -179,6 +195,7 @@ class TtfFace final : public FontFace {
   TTF_Font *font_;
   int pad_ = 0;
   std::unordered_map<uint32_t, Glyph> glyphs_;
+  std::unordered_map<uint32_t, int> advances_;
 };
 
 // Faces by file, face index, requested height and synthesised style.

@@ -42,6 +42,8 @@ class FontFace {
   // The glyph of a Unicode code point, rendered on first use. A code point the
   // face lacks shows the face's mark for a missing glyph.
   virtual const Glyph &glyph(uint32_t code) = 0;
+  // Its advance alone, which needs no rendering.
+  virtual int advance(uint32_t code) = 0;
 };
 
 // The face for a request, shared by every request that comes to the same face and

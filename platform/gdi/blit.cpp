@@ -184,7 +184,7 @@ bool make_rop(DWORD code, Format format, uint32_t pattern, Rop *rop) {
 }
 
 void fill_rect(Surface &dst, const RECT &r, const Rop &rop) {
-  if (r.left >= r.right || r.top >= r.bottom) return;
+  if (empty_rect(r)) return;
   dst.touch(r.left, r.top, r.right, r.bottom);
   if (dst.format == Format::Xrgb32)
     fill_rows<uint32_t>(dst, r, rop);
@@ -223,13 +223,11 @@ void blit_reference(Surface &dst, int dx, int dy, int w, int h, const Surface &s
 
 void stretch(Surface &dst, const Surface &src, const StretchJob &job, const Rop &rop) {
   const RECT &s = job.src_rect;
-  if (s.right <= s.left || s.bottom <= s.top || job.dst_rect.right <= job.dst_rect.left ||
-      job.dst_rect.bottom <= job.dst_rect.top)
-    return;
+  if (empty_rect(s) || empty_rect(job.dst_rect)) return;
   if (shares_memory(dst, src) || src.format != dst.format) {
     // Work from a private copy of the part of the source that can be read.
     RECT in{std::max(s.left, 0), std::max(s.top, 0), std::min(s.right, src.width), std::min(s.bottom, src.height)};
-    if (in.left >= in.right || in.top >= in.bottom) return;
+    if (empty_rect(in)) return;
     auto tmp = converted(src, in.left, in.top, in.right - in.left, in.bottom - in.top, dst.format);
     if (!tmp) return;
     // Shift the source rectangle into the copy's coordinates; the columns and

@@ -129,7 +129,9 @@ uint32_t colour_pixel(Dc &dc, COLORREF colour) {
   }
 }
 
-RECT dc_clip(const Dc &dc) { return intersect(dc.area, RECT{0, 0, dc.surface->width, dc.surface->height}); }
+RECT dc_clip(const Dc &dc) {
+  return intersect_rect(dc.area, RECT{0, 0, dc.surface->width, dc.surface->height});
+}
 
 }  // namespace plat::gdi
 

@@ -176,7 +176,7 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int xSrc, int y
   RECT inside{static_cast<int>(std::max<long long>(x0, 0)), static_cast<int>(std::max<long long>(top, 0)),
               static_cast<int>(std::min<long long>(x0 + aw, l.width)),
               static_cast<int>(std::min<long long>(top + ah, l.height))};
-  if (inside.left >= inside.right || inside.top >= inside.bottom) return lines;
+  if (empty_rect(inside)) return lines;
   auto src = decode(l, *info, bits, usage, dc->surface->format, *dc_palette(*dc), inside);
   if (!src) return 0;
   // The rectangle in the decoded surface's pixels, given back as a corner and

@@ -55,13 +55,13 @@ RECT dev_rect(const Dc &dc, long long left, long long top, long long right, long
   if (left >= right || top >= bottom) return RECT{0, 0, 0, 0};
   RECT r{clamp_int(dev_x(dc, left)), clamp_int(dev_y(dc, top)), clamp_int(dev_x(dc, right)),
          clamp_int(dev_y(dc, bottom))};
-  return intersect(r, clip);
+  return intersect_rect(r, clip);
 }
 
 void fill_logical(Dc &dc, long long left, long long top, long long right, long long bottom, const Rop &rop,
                   const RECT &clip) {
   RECT r = dev_rect(dc, left, top, right, bottom, clip);
-  if (!empty(r)) fill_rect(*dc.surface, r, rop);
+  if (!empty_rect(r)) fill_rect(*dc.surface, r, rop);
 }
 
 bool dc_rop(Dc &dc, DWORD code, Rop *rop, bool *skip) {
@@ -116,11 +116,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc,
   RECT d = span(dev_x(*dd, x), dev_y(*dd, y), width, height);
   const long long ox = dev_x(*sd, xSrc) - d.left;
   const long long oy = dev_y(*sd, ySrc) - d.top;
-  d = intersect(d, dc_clip(*dd));
-  if (empty(d)) return TRUE;
+  d = intersect_rect(d, dc_clip(*dd));
+  if (empty_rect(d)) return TRUE;
   RECT s{clamp_int(d.left + ox), clamp_int(d.top + oy), clamp_int(d.right + ox), clamp_int(d.bottom + oy)};
-  s = intersect(s, dc_clip(*sd));
-  if (empty(s)) return TRUE;
+  s = intersect_rect(s, dc_clip(*sd));
+  if (empty_rect(s)) return TRUE;
   blit(*dd->surface, clamp_int(s.left - ox), clamp_int(s.top - oy), s.right - s.left, s.bottom - s.top, *sd->surface,
        s.left, s.top, rop);
   return TRUE;
@@ -142,7 +142,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
   // The source DC's readable part, as a surface of its own, so that anything
   // outside it counts as outside the source.
   RECT readable = dc_clip(*sd);
-  if (empty(readable)) return TRUE;
+  if (empty_rect(readable)) return TRUE;
   Surface src = view(*sd->surface, readable);
   stretch_to_dc(*dd, x, y, width, height, src, clamp_int(dev_x(*sd, xSrc) - readable.left),
                 clamp_int(dev_y(*sd, ySrc) - readable.top), widthSrc, heightSrc, rop);
@@ -211,7 +211,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   if (!dc) return static_cast<COLORREF>(-1);
   long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
   RECT c = dc_clip(*dc);
-  if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  if (!inside_rect(c, dx, dy)) return static_cast<COLORREF>(-1);
   Surface &s = *dc->surface;
   uint32_t p = colour_pixel(*dc, colour);
   s.set_pixel(static_cast<int>(dx), static_cast<int>(dy), p);
@@ -224,7 +224,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!dc) return static_cast<COLORREF>(-1);
   long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
   RECT c = dc_clip(*dc);
-  if (dx < c.left || dx >= c.right || dy < c.top || dy >= c.bottom) return static_cast<COLORREF>(-1);
+  if (!inside_rect(c, dx, dy)) return static_cast<COLORREF>(-1);
   const Surface &s = *dc->surface;
   return pixel_colour(s.format, s.pixel(static_cast<int>(dx), static_cast<int>(dy)));
 }

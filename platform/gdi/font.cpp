@@ -93,7 +93,7 @@ bool dc_font(Dc &dc, GdiObj **font, backend::FontFace **face) {
 
 long long run_width(backend::FontFace &face, const uint32_t *codes, size_t count) {
   long long w = 0;
-  for (size_t i = 0; i < count; ++i) w += face.glyph(codes[i]).advance;
+  for (size_t i = 0; i < count; ++i) w += face.advance(codes[i]);
   return w;
 }
 
@@ -143,7 +143,7 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
   // The average of the 52 letters, rounded: what dialog units are measured in.
   int letters = 0, widest = 0;
   for (uint32_t c = 0x20; c <= 0xFF; ++c) {
-    const int adv = face->glyph(from_1252(static_cast<unsigned char>(c))).advance;
+    const int adv = face->advance(from_1252(static_cast<unsigned char>(c)));
     widest = std::max(widest, adv);
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letters += adv;
   }

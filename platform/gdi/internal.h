@@ -9,10 +9,19 @@
 
 #include "platform/backend/font.h"
 #include "platform/core/handles.h"
+#include "platform/core/rect.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/surface.h"
 
 namespace plat::gdi {
+
+// The layer's rectangle arithmetic, here too for the API functions that use
+// this namespace from outside it.
+using plat::empty_rect;
+using plat::inside_rect;
+using plat::intersect_rect;
+using plat::offset_rect;
+using plat::union_rect;
 
 // ---- The display (surface.cpp) ----
 
@@ -162,13 +171,5 @@ void fill_logical(Dc &dc, long long left, long long top, long long right, long l
 RECT dev_rect(const Dc &dc, long long left, long long top, long long right, long long bottom, const RECT &clip);
 void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int sx, int sy, int sw, int sh,
                    const Rop &rop);
-
-inline RECT intersect(const RECT &a, const RECT &b) {
-  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
-         a.bottom < b.bottom ? a.bottom : b.bottom};
-  if (r.left >= r.right || r.top >= r.bottom) r = RECT{0, 0, 0, 0};
-  return r;
-}
-inline bool empty(const RECT &r) { return r.left >= r.right || r.top >= r.bottom; }
 
 }  // namespace plat::gdi

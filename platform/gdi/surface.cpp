@@ -200,8 +200,8 @@ void compose_screen(const std::function<void(HWND)> &after_window) {
   for (auto &r : windows()) {
     if (!r.visible) continue;
     RECT placed{r.x, r.y, r.x + r.surface->width, r.y + r.surface->height};
-    RECT c = intersect(placed, bounds);
-    if (empty(c)) continue;
+    RECT c = intersect_rect(placed, bounds);
+    if (empty_rect(c)) continue;
     blit(*screen, c.left, c.top, c.right - c.left, c.bottom - c.top, *r.surface, c.left - r.x, c.top - r.y, copy);
     if (after_window) after_window(r.window);
   }

@@ -110,7 +110,7 @@ void wrap(FontFace &face, const std::vector<uint32_t> &codes, size_t begin, size
         word_end = i;
         word_width = width;
       }
-      const long long w = width + face.glyph(codes[i]).advance;
+      const long long w = width + face.advance(codes[i]);
       if (w > limit && i > start) break;
       width = w;
       fit_end = i + 1;
@@ -123,7 +123,7 @@ void wrap(FontFace &face, const std::vector<uint32_t> &codes, size_t begin, size
     }
     // Trailing spaces of a broken line take no room.
     while (next != end && line.end > line.begin && codes[line.end - 1] == ' ')
-      line.width -= face.glyph(codes[--line.end]).advance;
+      line.width -= face.advance(codes[--line.end]);
     lines->push_back(line);
     start = next;
   } while (start < end);
@@ -168,7 +168,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rect, LPCSTR te
     run.advances = advances.data();
   }
   long long width = 0;
-  for (size_t i = 0; i < codes.size(); ++i) width += widths ? advances[i] : face->glyph(codes[i]).advance;
+  for (size_t i = 0; i < codes.size(); ++i) width += widths ? advances[i] : face->advance(codes[i]);
   draw_background(*dc, x, y, width, face->height, clip);
   draw_run(*dc, *font, *face, x, y, run, clip);
   return TRUE;

@@ -41,7 +41,6 @@
 #define DT_BOTTOM 0x0008
 #define DT_WORDBREAK 0x0010
 #define DT_SINGLELINE 0x0020
-#define DT_EXPANDTABS 0x0040
 #define DT_NOCLIP 0x0100
 #define DT_CALCRECT 0x0400
 #define DT_NOPREFIX 0x0800
@@ -52,7 +51,7 @@ typedef struct tagTEXTMETRIC {
   int tmDescent;
   int tmInternalLeading;   // tmHeight less the em height
   int tmExternalLeading;
-  int tmAveCharWidth;      // width of "x"-like lower case: the dialog unit base
+  int tmAveCharWidth;      // the average width of the 52 letters, rounded
   int tmMaxCharWidth;
   int tmWeight;
   BYTE tmItalic;

@@ -33,6 +33,7 @@ DWORD GlobalSize(HGLOBAL mem);
 HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HINSTANCE instance, HRSRC res);
 LPVOID LockResource(HGLOBAL res);
+#define UnlockResource(res) GlobalUnlock(res)
 BOOL FreeResource(HGLOBAL res);
 DWORD SizeofResource(HINSTANCE instance, HRSRC res);
 

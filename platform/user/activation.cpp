@@ -9,15 +9,15 @@ namespace {
 // The window to activate when `leaving` goes: its owner if that can take it,
 // else the top-most visible enabled top-level window.
 HWND successor(HWND leaving) {
-  Window *l = W(leaving);
+  Window *l = window_record(leaving);
   if (l && l->owner && l->owner != leaving) {
-    Window *o = W(l->owner);
+    Window *o = window_record(l->owner);
     if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) && !o->destroying) return l->owner;
   }
   const auto &order = top_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if (*it == leaving) continue;
-    Window *w = W(*it);
+    Window *w = window_record(*it);
     if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying) return *it;
   }
   return nullptr;
@@ -30,7 +30,7 @@ HWND system_modal = nullptr;
 
 void set_focus_hook(FocusHook hook) { focus_hook = hook; }
 
-HWND system_modal_window() { return W(system_modal) ? system_modal : nullptr; }
+HWND system_modal_window() { return window_record(system_modal) ? system_modal : nullptr; }
 
 void set_system_modal_window(HWND h) { system_modal = h; }
 
@@ -39,7 +39,7 @@ bool allowed_by_system_modal(HWND h) {
   if (!modal) return true;
   // The system-modal window, its children and the windows it owns (its own
   // message dialogs) may take the input.
-  for (HWND top = top_level_of(h); top; top = W(top)->owner)
+  for (HWND top = top_level_of(h); top; top = window_record(top)->owner)
     if (top == modal) return true;
   return false;
 }
@@ -48,10 +48,10 @@ HWND set_focus(HWND h) {
   HWND old = focus;
   if (old == h) return old;
   focus = h;
-  if (old && W(old)) SendMessage(old, WM_KILLFOCUS, hw(h), 0);
-  if (h && focus == h && W(h)) {
+  if (old && window_record(old)) SendMessage(old, WM_KILLFOCUS, hwnd_param(h), 0);
+  if (h && focus == h && window_record(h)) {
     if (focus_hook) focus_hook(h);
-    SendMessage(h, WM_SETFOCUS, hw(old), 0);
+    SendMessage(h, WM_SETFOCUS, hwnd_param(old), 0);
   }
   return old;
 }
@@ -62,10 +62,10 @@ HWND set_active(HWND h, int state) {
   // While a system-modal window is up, nothing outside it is activated.
   if (h && !allowed_by_system_modal(h)) return old;
   active = h;
-  if (old && W(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(from_handle(h), 0));
-  if (h && active == h && W(h)) {
+  if (old && window_record(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd_param(h), 0));
+  if (h && active == h && window_record(h)) {
     raise(h);
-    SendMessage(h, WM_ACTIVATE, static_cast<WPARAM>(state), MAKELPARAM(from_handle(old), 0));
+    SendMessage(h, WM_ACTIVATE, static_cast<WPARAM>(state), MAKELPARAM(hwnd_param(old), 0));
   }
   // The focus stays only inside the active window.
   if (focus && (!active || !is_descendant(focus, active))) set_focus(nullptr);
@@ -84,14 +84,16 @@ void deactivate_application() { set_active(nullptr, WA_INACTIVE); }
 
 void activate_from_outside(HWND h) {
   HWND top = top_level_of(h);
-  Window *w = W(top);
+  Window *w = window_record(top);
   if (!w || !(w->style & WS_VISIBLE) || active) return;
   // A disabled window (the owner of a modal dialog) hands the activation to the
   // enabled window it owns.
   if (w->style & WS_DISABLED) {
     HWND pick = nullptr;
     for (HWND o : top_order())
-      if (Window *ow = W(o); ow && ow->owner == top && (ow->style & WS_VISIBLE) && !(ow->style & WS_DISABLED)) pick = o;
+      if (Window *ow = window_record(o);
+          ow && ow->owner == top && (ow->style & WS_VISIBLE) && !(ow->style & WS_DISABLED))
+        pick = o;
     if (!pick) return;
     top = pick;
   }
@@ -99,10 +101,10 @@ void activate_from_outside(HWND h) {
 }
 
 void activate_by_click(HWND top) {
-  Window *w = W(top);
+  Window *w = window_record(top);
   if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || active == top) return;
   // A window that asks not to be activated by a click (a dropped list) is not.
-  if (SendMessage(top, WM_MOUSEACTIVATE, hw(active), 0) == MA_NOACTIVATE || !W(top)) return;
+  if (SendMessage(top, WM_MOUSEACTIVATE, hwnd_param(active), 0) == MA_NOACTIVATE || !window_record(top)) return;
   set_active(top, WA_CLICKACTIVE);
 }
 
@@ -112,7 +114,7 @@ using namespace plat::user;
 
 HWND SetActiveWindow(HWND h) {
   HWND top = top_level_of(h);
-  Window *w = W(top);
+  Window *w = window_record(top);
   if (!w || (w->style & WS_DISABLED)) return nullptr;
   return set_active(top, WA_ACTIVE);
 }
@@ -121,11 +123,11 @@ HWND GetActiveWindow() { return active; }
 
 HWND SetFocus(HWND h) {
   if (h) {
-    Window *w = W(h);
+    Window *w = window_record(h);
     if (!w || (w->style & WS_DISABLED)) return nullptr;
     HWND top = top_level_of(h);
     if (active != top) set_active(top, WA_ACTIVE);
-    if (!W(h)) return nullptr;
+    if (!window_record(h)) return nullptr;
   }
   return set_focus(h);
 }
@@ -134,7 +136,7 @@ HWND GetFocus() { return focus; }
 
 HWND SetCapture(HWND h) {
   HWND old = capture;
-  capture = W(h) ? h : nullptr;
+  capture = window_record(h) ? h : nullptr;
   return old;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/handles.h"
 #include "platform/core/settings.h"
 #include "platform/user/internal.h"
+#include "platform/user/window_table.h"
 
 namespace plat::user {
 namespace {
@@ -165,7 +166,7 @@ void take(const Event &e, const MSG &m) {
       k &= ~0x80;
     }
   }
-  if (IsWindow(m.hwnd)) SendMessage(m.hwnd, WM_SETCURSOR, static_cast<WPARAM>(from_handle(m.hwnd)), MAKELPARAM(kHitClient, m.message));
+  if (IsWindow(m.hwnd)) SendMessage(m.hwnd, WM_SETCURSOR, hwnd_param(m.hwnd), MAKELPARAM(kHitClient, m.message));
 }
 
 void push(const Event &e) {

@@ -7,14 +7,14 @@ namespace plat::user {
 
 // Marks the part of the parent that a child covered as needing a repaint.
 void invalidate_under(HWND child) {
-  Window *w = W(child);
+  Window *w = window_record(child);
   if (!w || !(w->style & WS_CHILD)) return;
   RECT r = w->rect;
   invalidate(w->parent, &r, true);
 }
 
 void invalidate(HWND h, const RECT *rc, bool erase) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return;
   RECT r = rc ? intersect_rect(*rc, client_of(*w)) : client_of(*w);
   if (empty_rect(r)) return;
@@ -24,7 +24,7 @@ void invalidate(HWND h, const RECT *rc, bool erase) {
   // Children are drawn over by their parent, so whatever of them lies in the
   // area must be painted again after it.
   for (HWND k : w->children) {
-    Window *c = W(k);
+    Window *c = window_record(k);
     if (!c || !(c->style & WS_VISIBLE)) continue;
     RECT part = intersect_rect(r, c->rect);
     if (empty_rect(part)) continue;
@@ -36,20 +36,20 @@ void invalidate(HWND h, const RECT *rc, bool erase) {
 // Erases a window that has just been shown, so that it shows its background at
 // once even when its owner is busy; WM_PAINT follows from the queue.
 void erase_now(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w || !w->erase) return;
   HDC dc = GetDC(h);
   if (!dc) return;
   LRESULT erased = SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   ReleaseDC(h, dc);
-  if ((w = W(h)) && erased) w->erase = false;
+  if ((w = window_record(h)) && erased) w->erase = false;
 }
 
 // The paint hook: BeginPaint takes the window's update area, erases it when it
 // was invalidated with erasing, and validates it.
 void paint_bracket(HWND h, PAINTSTRUCT *ps, bool begin) {
   if (!begin) return;
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return;
   RECT update = w->has_update ? w->update : RECT{0, 0, 0, 0};
   bool erase = w->erase;
@@ -61,20 +61,20 @@ void paint_bracket(HWND h, PAINTSTRUCT *ps, bool begin) {
   if (erase && !empty_rect(update)) {
     w->erasing = &update;
     LRESULT erased = SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
-    if ((w = W(h))) w->erasing = nullptr;
+    if ((w = window_record(h))) w->erasing = nullptr;
     ps->fErase = erased ? FALSE : TRUE;
   }
 }
 
 bool needs_paint(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   return w && w->has_update && shown(h);
 }
 
 // The queue asks on every read, so the walk allocates nothing: a visible window
 // before its children, children oldest first.
 static HWND first_to_paint(HWND h, HWND filter) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w || !(w->style & WS_VISIBLE)) return nullptr;
   if (w->has_update && (!filter || is_descendant(h, filter))) return h;
   for (HWND k : w->children)
@@ -101,7 +101,7 @@ void InvalidateRect(HWND h, const RECT *rect, BOOL erase) {
 }
 
 void ValidateRect(HWND h, const RECT *rect) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w || !w->has_update) return;
   // The update area is one rectangle: it goes only when the rectangle given
   // covers it, or it shrinks when the rectangle covers whole sides of it.
@@ -130,7 +130,7 @@ void ValidateRect(HWND h, const RECT *rect) {
 }
 
 BOOL GetUpdateRect(HWND h, LPRECT rect, BOOL) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w || !w->has_update) {
     if (rect) *rect = RECT{0, 0, 0, 0};
     return FALSE;
@@ -140,9 +140,9 @@ BOOL GetUpdateRect(HWND h, LPRECT rect, BOOL) {
 }
 
 void UpdateWindow(HWND h) {
-  if (!W(h) || !shown(h)) return;
+  if (!window_record(h) || !shown(h)) return;
   if (needs_paint(h)) SendMessage(h, WM_PAINT, 0, 0);
-  if (!W(h)) return;
-  std::vector<HWND> kids = W(h)->children;
+  if (!window_record(h)) return;
+  std::vector<HWND> kids = window_record(h)->children;
   for (HWND k : kids) UpdateWindow(k);
 }

@@ -38,23 +38,14 @@ HWND active = nullptr;
 HWND focus = nullptr;
 HWND capture = nullptr;
 
-Window *W(HWND h) { return table().get(from_handle(h)); }
+Window *window_record(HWND h) { return table().get(from_handle(h)); }
 
-WPARAM hw(HWND h) { return static_cast<WPARAM>(from_handle(h)); }
-
-bool empty_rect(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT intersect_rect(const RECT &a, const RECT &b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return empty_rect(r) ? RECT{0, 0, 0, 0} : r;
+bool send_and_survive(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  SendMessage(h, message, wParam, lParam);
+  return window_record(h) != nullptr;
 }
 
-RECT union_rect(const RECT &a, const RECT &b) {
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
-RECT offset_rect(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+WPARAM hwnd_param(HWND h) { return static_cast<WPARAM>(from_handle(h)); }
 
 int width_of(const Window &w) { return w.rect.right - w.rect.left; }
 int height_of(const Window &w) { return w.rect.bottom - w.rect.top; }
@@ -64,7 +55,7 @@ RECT client_of(const Window &w) { return RECT{0, 0, width_of(w), height_of(w)}; 
 // here: a caption or frame is the backend's business.
 POINT client_origin(HWND h) {
   POINT p{0, 0};
-  for (Window *w = W(h); w; w = W(w->parent)) {
+  for (Window *w = window_record(h); w; w = window_record(w->parent)) {
     p.x += w->rect.left;
     p.y += w->rect.top;
     if (!(w->style & WS_CHILD)) break;
@@ -74,7 +65,7 @@ POINT client_origin(HWND h) {
 
 // Whether a window and all its parents are visible.
 bool shown(HWND h) {
-  for (Window *w = W(h); w; w = W(w->parent)) {
+  for (Window *w = window_record(h); w; w = window_record(w->parent)) {
     if (!(w->style & WS_VISIBLE)) return false;
     if (!(w->style & WS_CHILD)) return true;
   }
@@ -96,7 +87,7 @@ void raise(HWND h) {
   notify_backend(h);
   std::vector<HWND> owned;
   for (HWND o : order)
-    if (Window *w = W(o); w && w->owner == h) owned.push_back(o);
+    if (Window *w = window_record(o); w && w->owner == h) owned.push_back(o);
   for (HWND o : owned) raise(o);
 }
 
@@ -125,7 +116,7 @@ WndClass *find_class(const char *name) {
 }
 
 void set_visible(HWND h, bool visible) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return;
   if (visible)
     w->style |= WS_VISIBLE;
@@ -147,18 +138,18 @@ void nudge_cursor(HWND h) {
 
 void show(HWND h, bool activate) {
   set_visible(h, true);
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return;
   invalidate(h, nullptr, true);
   if (!(w->style & WS_CHILD)) {
     erase_now(h);
-    if (activate && !(W(h) && (W(h)->style & WS_DISABLED))) set_active(h, WA_ACTIVE);
+    if (activate && !(window_record(h) && (window_record(h)->style & WS_DISABLED))) set_active(h, WA_ACTIVE);
   }
-  if (W(h)) nudge_cursor(h);
+  if (window_record(h)) nudge_cursor(h);
 }
 
 void hide(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return;
   bool child = w->style & WS_CHILD;
   set_visible(h, false);
@@ -167,31 +158,32 @@ void hide(HWND h) {
 }
 
 void send_destroy(HWND h) {
-  if (!W(h)) return;
+  if (!window_record(h)) return;
   SendMessage(h, WM_DESTROY, 0, 0);
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return;
   std::vector<HWND> kids = w->children;
   for (HWND k : kids) {
-    if (Window *c = W(k)) c->destroying = true;
+    if (Window *c = window_record(k)) c->destroying = true;
     send_destroy(k);
   }
 }
 
 void free_window(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return;
   std::vector<HWND> kids = w->children;
   for (HWND k : kids) free_window(k);
   SendMessage(h, WM_NCDESTROY, 0, 0);
-  if (!(w = W(h))) return;
+  if (!(w = window_record(h))) return;
   kill_window_timers(h);
   purge_window_messages(h);
   if (capture == h) capture = nullptr;
   if (focus == h) focus = nullptr;
   if (active == h) active = nullptr;
   if (w->style & WS_CHILD) {
-    if (Window *p = W(w->parent)) p->children.erase(std::remove(p->children.begin(), p->children.end(), h), p->children.end());
+    if (Window *p = window_record(w->parent))
+      p->children.erase(std::remove(p->children.begin(), p->children.end(), h), p->children.end());
   } else {
     auto &order = top_order();
     order.erase(std::remove(order.begin(), order.end(), h), order.end());
@@ -199,7 +191,7 @@ void free_window(HWND h) {
     backend::current().window_destroyed(h);
     // Owned windows that outlived their owner (destroyed first, normally) lose it.
     for (HWND o : order)
-      if (Window *ow = W(o); ow && ow->owner == h) ow->owner = nullptr;
+      if (Window *ow = window_record(o); ow && ow->owner == h) ow->owner = nullptr;
   }
   --w->cls->windows;
   table().remove(from_handle(h));
@@ -209,7 +201,7 @@ void free_window(HWND h) {
 // manager does not know (surfaces made directly, as GDI tests do) draw over
 // their whole surface.
 bool window_area(HWND h, gdi::WindowArea *area) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) {
     gdi::Surface *s = gdi::window_surface(h);
     if (!s) return false;
@@ -218,7 +210,7 @@ bool window_area(HWND h, gdi::WindowArea *area) {
     return true;
   }
   HWND top = top_level_of(h);
-  Window *t = W(top);
+  Window *t = window_record(top);
   if (!t) return false;
   POINT o = client_origin(h), to = client_origin(top);
   area->top = top;
@@ -246,7 +238,7 @@ std::vector<Icon> &icons() {
 }
 
 void fill_with_class_brush(HWND h, HDC dc, const RECT &rc) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w || !dc) return;
   HBRUSH brush = w->cls->wc.hbrBackground;
   uintptr_t v = reinterpret_cast<uintptr_t>(brush);
@@ -278,7 +270,7 @@ void register_system_class(const char *name, WNDPROC proc, UINT style) {
 }
 
 bool window_info(HWND h, WindowInfo *info) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w || !info) return false;
   info->window = h;
   GetWindowRect(h, &info->rect);
@@ -308,21 +300,21 @@ HWND main_window() {
 }
 
 bool is_top_level(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   return w && !(w->style & WS_CHILD);
 }
 
 HWND top_level_of(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   while (w && (w->style & WS_CHILD)) {
     h = w->parent;
-    w = W(h);
+    w = window_record(h);
   }
   return w ? h : nullptr;
 }
 
 bool is_descendant(HWND h, HWND ancestor) {
-  for (Window *w = W(h); w; w = W(w->parent)) {
+  for (Window *w = window_record(h); w; w = window_record(w->parent)) {
     if (h == ancestor) return true;
     if (!(w->style & WS_CHILD)) return false;
     h = w->parent;
@@ -331,28 +323,28 @@ bool is_descendant(HWND h, HWND ancestor) {
 }
 
 std::vector<HWND> child_windows(HWND parent) {
-  Window *w = W(parent);
+  Window *w = window_record(parent);
   return w ? w->children : std::vector<HWND>{};
 }
 
 HWND window_at(int x, int y) {
   const auto &order = top_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    Window *w = W(*it);
+    Window *w = window_record(*it);
     if (!w || !(w->style & WS_VISIBLE)) continue;
-    if (x < w->rect.left || x >= w->rect.right || y < w->rect.top || y >= w->rect.bottom) continue;
+    if (!inside_rect(w->rect, x, y)) continue;
     HWND h = *it;
     // Descend into the top-most visible child holding the point; a disabled
     // child leaves the input to its parent.
     for (;;) {
       POINT o = client_origin(h);
       HWND next = nullptr;
-      const std::vector<HWND> &kids = W(h)->children;
+      const std::vector<HWND> &kids = window_record(h)->children;
       for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
-        Window *c = W(*k);
+        Window *c = window_record(*k);
         if (!c || !(c->style & WS_VISIBLE)) continue;
         int cx = x - o.x, cy = y - o.y;
-        if (cx < c->rect.left || cx >= c->rect.right || cy < c->rect.top || cy >= c->rect.bottom) continue;
+        if (!inside_rect(c->rect, cx, cy)) continue;
         if (!(c->style & WS_DISABLED)) next = *k;
         break;
       }
@@ -364,12 +356,12 @@ HWND window_at(int x, int y) {
 }
 
 WNDPROC window_proc(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   return w ? w->proc : nullptr;
 }
 
 UINT class_style(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   return w ? w->cls->wc.style : 0;
 }
 
@@ -424,8 +416,8 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR cls_name, LPCSTR name, DWORD style, i
   WndClass *cls = find_class(cls_name);
   if (!cls) return nullptr;
   const bool child = style & WS_CHILD;
-  if (child && !W(parent)) return nullptr;
-  if (!child && parent && !W(parent)) return nullptr;
+  if (child && !window_record(parent)) return nullptr;
+  if (!child && parent && !window_record(parent)) return nullptr;
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) {
     width = plat::settings().screen_width * 3 / 4;
@@ -453,7 +445,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR cls_name, LPCSTR name, DWORD style, i
   HWND h = plat::to_handle<HWND>(v);
   ++cls->windows;
   if (child) {
-    W(parent)->children.push_back(h);
+    window_record(parent)->children.push_back(h);
   } else {
     if (!plat::gdi::create_window_surface(h, std::max(width, 1), std::max(height, 1))) {
       --cls->windows;
@@ -469,7 +461,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR cls_name, LPCSTR name, DWORD style, i
   CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), name, cls_name,
                   ex_style};
   if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    if (Window *cw = W(h)) cw->destroying = true;
+    if (Window *cw = window_record(h)) cw->destroying = true;
     free_window(h);
     return nullptr;
   }
@@ -477,28 +469,28 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR cls_name, LPCSTR name, DWORD style, i
     DestroyWindow(h);
     return nullptr;
   }
-  if (!W(h)) return nullptr;
-  SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
-  if (!W(h)) return nullptr;
-  SendMessage(h, WM_MOVE, 0, MAKELPARAM(x, y));
-  if (!W(h)) return nullptr;
+  // Each message from here on may destroy the window (see send_and_survive):
+  // creation then answers 0.
+  if (!window_record(h)) return nullptr;
+  if (!send_and_survive(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height))) return nullptr;
+  if (!send_and_survive(h, WM_MOVE, 0, MAKELPARAM(x, y))) return nullptr;
   if (style & WS_VISIBLE) {
-    SendMessage(h, WM_SHOWWINDOW, TRUE, 0);
-    if (W(h)) show(h, !child);
+    if (!send_and_survive(h, WM_SHOWWINDOW, TRUE, 0)) return nullptr;
+    show(h, !child);
   }
-  return W(h) ? h : nullptr;
+  return window_record(h) ? h : nullptr;
 }
 
 BOOL DestroyWindow(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return FALSE;
   if (w->destroying) return TRUE;
   w->destroying = true;
   // Windows it owns go first.
   auto order = top_order();
   for (HWND o : order)
-    if (Window *ow = W(o); ow && ow->owner == h && o != h) DestroyWindow(o);
-  if (!(w = W(h))) return TRUE;
+    if (Window *ow = window_record(o); ow && ow->owner == h && o != h) DestroyWindow(o);
+  if (!(w = window_record(h))) return TRUE;
   if (w->style & WS_VISIBLE) {
     set_visible(h, false);
     if (w->style & WS_CHILD) invalidate_under(h);
@@ -509,17 +501,17 @@ BOOL DestroyWindow(HWND h) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND h) { return W(h) != nullptr; }
+BOOL IsWindow(HWND h) { return window_record(h) != nullptr; }
 
 BOOL IsWindowVisible(HWND h) { return shown(h); }
 
 BOOL IsWindowEnabled(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   return w && !(w->style & WS_DISABLED);
 }
 
 BOOL EnableWindow(HWND h, BOOL enable) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return FALSE;
   BOOL was_disabled = (w->style & WS_DISABLED) != 0;
   if (was_disabled == !enable) return was_disabled;
@@ -536,13 +528,13 @@ BOOL EnableWindow(HWND h, BOOL enable) {
 }
 
 HWND GetParent(HWND h) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return nullptr;
   return (w->style & WS_CHILD) ? w->parent : w->owner;
 }
 
 LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return 0;
   switch (message) {
     case WM_NCCREATE:
@@ -581,7 +573,7 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR: {
       // A child lets its parent decide first; then the class cursor, if any.
       if ((w->style & WS_CHILD) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-      if ((w = W(h)) && w->cls->wc.hCursor) {
+      if ((w = window_record(h)) && w->cls->wc.hCursor) {
         SetCursor(w->cls->wc.hCursor);
         return TRUE;
       }
@@ -604,7 +596,7 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL ShowWindow(HWND h, int command) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return FALSE;
   const BOOL was = (w->style & WS_VISIBLE) != 0;
   const bool visible = command != SW_HIDE;
@@ -614,8 +606,7 @@ BOOL ShowWindow(HWND h, int command) {
     if (activate && !(w->style & WS_DISABLED)) set_active(h, WA_ACTIVE);
     return was;
   }
-  SendMessage(h, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
-  if (!W(h)) return was;
+  if (!send_and_survive(h, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0)) return was;
   if (visible)
     show(h, activate);
   else
@@ -624,7 +615,7 @@ BOOL ShowWindow(HWND h, int command) {
 }
 
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int width, int height, UINT flags) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return FALSE;
   const RECT old = w->rect;
   RECT r = old;
@@ -645,7 +636,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int width, int height, UINT 
 
   if (!(flags & SWP_NOZORDER)) {
     if (child) {
-      Window *p = W(w->parent);
+      Window *p = window_record(w->parent);
       auto &sib = p->children;
       sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
       // Siblings are kept bottom-most first.
@@ -662,11 +653,11 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int width, int height, UINT 
     }
   }
   if (flags & SWP_SHOWWINDOW && !(w->style & WS_VISIBLE)) show(h, !child && !(flags & SWP_NOACTIVATE));
-  if ((w = W(h)) && (flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) hide(h);
-  if (!(w = W(h))) return TRUE;
+  if ((w = window_record(h)) && (flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) hide(h);
+  if (!(w = window_record(h))) return TRUE;
   if (!child && !(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
     set_active(h, WA_ACTIVE);
-  if (!(w = W(h))) return TRUE;
+  if (!(w = window_record(h))) return TRUE;
 
   if (sized && !(flags & SWP_NOREDRAW)) {
     UINT cs = w->cls->wc.style;
@@ -682,19 +673,19 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int width, int height, UINT 
   }
   notify_backend(h);
   if (moved) SendMessage(h, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
-  if (sized && W(h)) SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(nw, nh));
+  if (sized && window_record(h)) SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(nw, nh));
   return TRUE;
 }
 
 void GetClientRect(HWND h, LPRECT rect) {
   if (!rect) return;
-  Window *w = W(h);
+  Window *w = window_record(h);
   *rect = w ? client_of(*w) : RECT{0, 0, 0, 0};
 }
 
 void GetWindowRect(HWND h, LPRECT rect) {
   if (!rect) return;
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) {
     *rect = RECT{0, 0, 0, 0};
     return;
@@ -704,31 +695,31 @@ void GetWindowRect(HWND h, LPRECT rect) {
 }
 
 void ClientToScreen(HWND h, LPPOINT p) {
-  if (!p || !W(h)) return;
+  if (!p || !window_record(h)) return;
   POINT o = client_origin(h);
   p->x += o.x;
   p->y += o.y;
 }
 
 void ScreenToClient(HWND h, LPPOINT p) {
-  if (!p || !W(h)) return;
+  if (!p || !window_record(h)) return;
   POINT o = client_origin(h);
   p->x -= o.x;
   p->y -= o.y;
 }
 
 BOOL SetWindowText(HWND h, LPCSTR text) {
-  if (!W(h)) return FALSE;
+  if (!window_record(h)) return FALSE;
   return SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
 }
 
 int GetWindowText(HWND h, LPSTR text, int size) {
-  if (!W(h) || !text || size <= 0) return 0;
+  if (!window_record(h) || !text || size <= 0) return 0;
   return static_cast<int>(SendMessage(h, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }
 
 LONG GetWindowLong(HWND h, int index) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return 0;
   if (index == GWL_STYLE) return static_cast<LONG>(w->style);
   if (index == GWL_EXSTYLE) return static_cast<LONG>(w->ex_style);
@@ -739,7 +730,7 @@ LONG GetWindowLong(HWND h, int index) {
 }
 
 LONG SetWindowLong(HWND h, int index, LONG value) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return 0;
   LONG old = GetWindowLong(h, index);
   if (index == GWL_STYLE) {
@@ -782,7 +773,7 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
 }
 
 WORD GetWindowWord(HWND h, int index) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return 0;
   if (index == GWW_ID) return static_cast<WORD>(reinterpret_cast<uintptr_t>(w->menu));
   if (index < 0 || static_cast<size_t>(index) + 2 > w->extra.size()) return 0;
@@ -792,7 +783,7 @@ WORD GetWindowWord(HWND h, int index) {
 }
 
 WORD SetWindowWord(HWND h, int index, WORD value) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return 0;
   WORD old = GetWindowWord(h, index);
   if (index == GWW_ID) {

@@ -8,9 +8,18 @@
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/core/rect.h"
 #include "platform/user/user.h"
 
 namespace plat::user {
+
+// The layer's rectangle arithmetic, here too for the API functions that use
+// this namespace from outside it.
+using plat::empty_rect;
+using plat::inside_rect;
+using plat::intersect_rect;
+using plat::offset_rect;
+using plat::union_rect;
 
 struct WndClass {
   std::string name;
@@ -52,14 +61,17 @@ extern HWND active;
 extern HWND focus;
 extern HWND capture;
 
-Window *W(HWND h);
+// The record of a live window; null for a stale or foreign handle.
+Window *window_record(HWND h);
+// A window can be destroyed during any message it is sent: its procedure, or
+// anything that procedure calls, may destroy it, and its record is gone when the
+// call returns. So no record pointer is kept across a sent message; code that
+// goes on after one looks the window up again. This sends a message whose answer
+// does not matter and says whether the window outlived it.
+bool send_and_survive(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 // A handle as a message parameter.
-WPARAM hw(HWND h);
+WPARAM hwnd_param(HWND h);
 
-bool empty_rect(const RECT &r);
-RECT intersect_rect(const RECT &a, const RECT &b);
-RECT union_rect(const RECT &a, const RECT &b);
-RECT offset_rect(RECT r, int dx, int dy);
 int width_of(const Window &w);
 int height_of(const Window &w);
 RECT client_of(const Window &w);

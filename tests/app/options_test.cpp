@@ -105,3 +105,18 @@ TEST(Options, MistakesAreNamed) {
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
   }
 }
+
+TEST(Options, DefaultsAreTheOnesHelpShows) {
+  ProgramOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"/s"}, &o, &error)) << error;
+  EXPECT_EQ(o.screen_width, 640);
+  EXPECT_EQ(o.screen_height, 480);
+  EXPECT_EQ(o.depth, 24);
+  EXPECT_EQ(o.timer_ms, 16);
+  const std::string usage = ProgramUsage();
+  for (const char *line : {"  --screen WxH         headless screen size (default 640x480)\n",
+                           "  --depth 4|8|24       display depth in bits per pixel (default 24)\n",
+                           "  --timer-ms N         timer resolution in milliseconds (default 16)\n"})
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
+}

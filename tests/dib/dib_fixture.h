@@ -12,6 +12,7 @@
 #include "dib/dib.h"
 #include "platform/core/registry.h"
 #include "platform/kernel/kernel.h"
+#include "tests/support/frames.h"
 
 namespace dibtest {
 
@@ -29,6 +30,21 @@ struct Picture {
   uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
   uint32_t &at(int x, int y) { return pixels[size_t(y) * width + x]; }
 };
+
+// The picture as a frame to compare: its indices (or 0xRRGGBB values), looking
+// as the colour table `table` shows them.
+inline mirotest::Frame FrameOf(const Picture &p, const std::vector<uint32_t> &table) {
+  mirotest::Frame f;
+  f.width = p.width;
+  f.height = p.height;
+  f.pixels = p.pixels;
+  for (uint32_t v : p.pixels) {
+    uint32_t rgb = p.bits == 24 ? v : v < table.size() ? table[v] : 0;
+    f.colours.push_back(RGB(rgb >> 16, rgb >> 8, rgb));
+  }
+  return f;
+}
+inline mirotest::Frame FrameOf(const Picture &p) { return FrameOf(p, p.table); }
 
 inline Picture Blank(int width, int height, int bits) {
   Picture p;

@@ -158,7 +158,7 @@ TEST(CropDIB, WholePictureIsAnExactCopy) {
     Picture got = ReadDib(out.h);
     EXPECT_EQ(got.bits, bits);
     EXPECT_EQ(got.table, pic.table);
-    EXPECT_EQ(got.pixels, pic.pixels);
+    EXPECT_TRUE(mirotest::SameFrame(FrameOf(got), FrameOf(pic)));
     EXPECT_TRUE(PaddingIsZero(out.h));
     EXPECT_TRUE(Unlocked(src.h));
     EXPECT_TRUE(Unlocked(out.h));
@@ -186,8 +186,8 @@ TEST(CropDIB, RectanglesAtOddEdgesKeepEveryPixel) {
       ASSERT_EQ(got.width, r.right - r.left);
       ASSERT_EQ(got.height, r.bottom - r.top);
       EXPECT_EQ(got.table, pic.table);
-      for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x) ASSERT_EQ(got.at(x, y), pic.at(r.left + x, r.top + y)) << x << "," << y;
+      ASSERT_TRUE(mirotest::SameFrame(FrameOf(got),
+                                      mirotest::part(FrameOf(pic), r.left, r.top, got.width, got.height)));
       EXPECT_TRUE(PaddingIsZero(out.h));
     }
     EXPECT_EQ(Snapshot(src.h), before);

@@ -71,8 +71,10 @@ void ExpectSolidDither(HGLOBAL (*dither)(HGLOBAL), int bits, int w, int h, uint3
   ASSERT_TRUE(out.h);
   Picture got = ReadDib(out.h);
   ASSERT_EQ(got.bits, bits);
+  Picture expected = got;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) ASSERT_EQ(got.at(x, y), want(Entry(x, h - 1 - y))) << x << "," << y;
+    for (int x = 0; x < w; ++x) expected.at(x, y) = want(Entry(x, h - 1 - y));
+  ASSERT_TRUE(mirotest::SameFrame(FrameOf(got), FrameOf(expected)));
   EXPECT_TRUE(PaddingIsZero(out.h));
 }
 
@@ -159,7 +161,8 @@ TEST(DitherImage16, MatchesThePlainRuleOnRandomPictures) {
       std::vector<BYTE> before = Snapshot(src.h);
       Owned out(DitherImage16(src.h));
       ASSERT_TRUE(out.h);
-      EXPECT_EQ(ReadDib(out.h).pixels, Reference16(pic).pixels);
+      Picture got = ReadDib(out.h);
+      EXPECT_TRUE(mirotest::SameFrame(FrameOf(got), FrameOf(Reference16(pic), got.table)));
       EXPECT_TRUE(PaddingIsZero(out.h));
       EXPECT_EQ(Snapshot(src.h), before);
       EXPECT_TRUE(Unlocked(src.h));
@@ -211,7 +214,7 @@ TEST(DitherImage256, MatchesThePlainRuleOnRandomPicturesAndCarriesTheOrthoPalett
     Owned out(DitherImage256(src.h));
     ASSERT_TRUE(out.h);
     Picture got = ReadDib(out.h);
-    EXPECT_EQ(got.pixels, Reference256(pic).pixels);
+    EXPECT_TRUE(mirotest::SameFrame(FrameOf(got), FrameOf(Reference256(pic), got.table)));
     for (int i = 0; i < 256; ++i)
       ASSERT_EQ(got.table[i], uint32_t(ortho[3 * i] << 16 | ortho[3 * i + 1] << 8 | ortho[3 * i + 2])) << i;
     EXPECT_TRUE(PaddingIsZero(out.h));
@@ -261,7 +264,7 @@ TEST(Promote256, WidensOneAndFourBitPicturesWithTheirColours) {
       ASSERT_TRUE(out.h);
       Picture got = ReadDib(out.h);
       ASSERT_EQ(got.bits, 8);
-      EXPECT_EQ(got.pixels, pic.pixels);
+      EXPECT_TRUE(mirotest::SameFrame(FrameOf(got), FrameOf(pic)));
       std::vector<uint32_t> table = pic.table;
       table.resize(256, 0);
       EXPECT_EQ(got.table, table);

@@ -72,18 +72,15 @@ TEST_F(EffectTest, NoneShowsAndBlacksOutExactlyThePicture) {
   tick();
   tick();
   EXPECT_EQ(status.phase, PHASE_WAIT);  // drawn whole in one tick
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      bool inside = x >= 32 && x <= 131 && y >= 32 && y <= 81;
-      ASSERT_EQ(at(x, y), inside ? showtest::ramp_colour(x - 32, y - 32) : kWhite) << x << "," << y;
-    }
+  auto inside = [](int x, int y) { return x >= 32 && x <= 131 && y >= 32 && y <= 81; };
+  ASSERT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(width_, height_, [&](int x, int y) {
+                                    return inside(x, y) ? showtest::ramp_colour(x - 32, y - 32) : kWhite;
+                                  })));
   ticks(2);
   EXPECT_EQ(currenteffect, -1);
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      bool inside = x >= 32 && x <= 131 && y >= 32 && y <= 81;
-      ASSERT_EQ(at(x, y), inside ? 0u : kWhite) << x << "," << y;
-    }
+  EXPECT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(width_, height_, [&](int x, int y) {
+                                    return inside(x, y) ? RGB(0, 0, 0) : kWhite;
+                                  })));
 }
 
 TEST_F(EffectTest, WipesTakeTheirTicksAndEndBlack) {
@@ -122,15 +119,14 @@ TEST_F(EffectTest, WipesBringTheirColumnsInFromTheirEdge) {
     PatBlt(hdc_, 0, 0, width_, height_, BLACKNESS);
     add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(13, 3)), row, 0, PLACE_UPPERLEFT);
     ticks(2);  // Setup, then six steps of Appear
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 13; ++x) {
-        // After six steps the six columns by the entry edge show the six picture
-        // columns that came in first; the rest is still black.
-        COLORREF want = 0;
-        if (row == kWright && x >= 7) want = showtest::ramp_colour(x - 7, y);
-        if (row == kWleft && x < 6) want = showtest::ramp_colour(x + 7, y);
-        ASSERT_EQ(at(32 + x, 32 + y), want) << x << "," << y;
-      }
+    // After six steps the six columns by the entry edge show the six picture
+    // columns that came in first; the rest is still black.
+    ASSERT_TRUE(mirotest::SameFrame(mirotest::part(frame(), 32, 32, 13, 3),
+                                    mirotest::make_frame(13, 3, [&](int x, int y) {
+                                      if (row == kWright && x >= 7) return showtest::ramp_colour(x - 7, y);
+                                      if (row == kWleft && x < 6) return showtest::ramp_colour(x + 7, y);
+                                      return RGB(0, 0, 0);
+                                    })));
     tick();  // complete: drawn whole
     for (int x = 0; x < 13; ++x) ASSERT_EQ(at(32 + x, 34), showtest::ramp_colour(x, 2)) << x;
     close_show();

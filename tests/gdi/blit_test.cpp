@@ -21,21 +21,13 @@ class Blit : public DepthTest {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) ASSERT_EQ(SetPixel(dc_, x, y, pattern(x, y)), pattern(x, y));
   }
-  std::vector<COLORREF> snapshot() {
-    std::vector<COLORREF> v;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) v.push_back(at(x, y));
-    return v;
-  }
   // Checks the window against `before` with the rectangle (x, y, w, h) replaced by
   // the old pixels at offset (sx - x, sy - y).
-  void expect_moved(const std::vector<COLORREF> &before, int x, int y, int w, int h, int sx, int sy) {
-    for (int py = 0; py < kH; ++py)
-      for (int px = 0; px < kW; ++px) {
-        bool inside = px >= x && px < x + w && py >= y && py < y + h;
-        COLORREF want = inside ? before[(py - y + sy) * kW + (px - x + sx)] : before[py * kW + px];
-        ASSERT_EQ(at(px, py), want) << "at " << px << "," << py;
-      }
+  void expect_moved(const mirotest::Frame &before, int x, int y, int w, int h, int sx, int sy) {
+    ASSERT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(kW, kH, [&](int px, int py) {
+                                      bool inside = px >= x && px < x + w && py >= y && py < y + h;
+                                      return inside ? before.at(px - x + sx, py - y + sy) : before.at(px, py);
+                                    })));
   }
 };
 INSTANTIATE_TEST_SUITE_P(AllDepths, Blit, ::testing::Values(24, 8, 4), depth_name);
@@ -62,7 +54,7 @@ TEST_P(Blit, OverlappingCopiesBehaveLikeMemmove) {
   for (const Move &m : moves) {
     SCOPED_TRACE(testing::Message() << "move " << m.dx << "," << m.dy);
     paint_pattern();
-    auto before = snapshot();
+    auto before = frame();
     const int sx = 4, sy = 4, w = 8, h = 5;
     ASSERT_TRUE(BitBlt(dc_, sx + m.dx, sy + m.dy, w, h, dc_, sx, sy, SRCCOPY));
     expect_moved(before, sx + m.dx, sy + m.dy, w, h, sx, sy);
@@ -93,11 +85,10 @@ TEST_P(Blit, ClipsToSourceAndDestination) {
     SCOPED_TRACE(testing::Message() << "copy to " << c.x << "," << c.y << " from " << c.sx << "," << c.sy);
     ASSERT_TRUE(PatBlt(dc_, 0, 0, kW, kH, BLACKNESS));
     ASSERT_TRUE(BitBlt(dc_, c.x, c.y, c.w, c.h, mem.dc(), c.sx, c.sy, SRCCOPY));
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        bool white = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-        ASSERT_EQ(at(x, y), white ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x << "," << y;
-      }
+    ASSERT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(kW, kH, [&](int x, int y) {
+                                      bool white = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                                      return white ? RGB(255, 255, 255) : RGB(0, 0, 0);
+                                    })));
   }
 }
 
@@ -105,7 +96,7 @@ TEST_P(Blit, ClipsToSourceAndDestination) {
 // well as the destination, and RestoreDC takes it back.
 TEST_P(Blit, WindowOriginMovesDestinationAndSource) {
   paint_pattern();
-  auto before = snapshot();
+  auto before = frame();
   ASSERT_EQ(SaveDC(dc_), 1);
   SetWindowOrg(dc_, -3, -2);
   ASSERT_TRUE(BitBlt(dc_, 0, 0, 2, 2, dc_, 5, 6, SRCCOPY));  // device (8, 8) to (3, 2)
@@ -131,11 +122,9 @@ TEST_P(Blit, MaskAndInvertDrawATransparentPicture) {
   }
   ASSERT_TRUE(BitBlt(dc_, 2, 2, 4, 4, mask.dc(), 0, 0, SRCAND));
   ASSERT_TRUE(BitBlt(dc_, 2, 2, 4, 4, pic.dc(), 0, 0, SRCINVERT));
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      bool on = x >= 2 && x < 6 && x == y;
-      ASSERT_EQ(at(x, y), on ? fore : back) << x << "," << y;
-    }
+  EXPECT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(kW, kH, [&](int x, int y) {
+                                    return x >= 2 && x < 6 && x == y ? fore : back;
+                                  })));
   DeleteObject(face);
 }
 

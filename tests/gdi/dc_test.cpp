@@ -206,13 +206,9 @@ TEST(Dc, AreaHookPlacesChildWindowsInTheirParentsSurface) {
   RECT all{-5, -5, 50, 50};
   EXPECT_EQ(FillRect(child, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))), 1);
   plat::gdi::set_window_area_hook(nullptr);
-  int white = 0;
-  for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 10; ++x)
-      if (top.surface().pixel(x, y)) {
-        ++white;
-        EXPECT_TRUE(x >= 2 && x < 5 && y >= 3 && y < 5) << x << "," << y;
-      }
-  EXPECT_EQ(white, 6);
+  EXPECT_TRUE(mirotest::SameFrame(
+      mirotest::surface_colours(top.surface()), mirotest::make_frame(10, 10, [](int x, int y) {
+        return x >= 2 && x < 5 && y >= 3 && y < 5 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+      })));
   ReleaseDC(reinterpret_cast<HWND>(0x42), child);
 }

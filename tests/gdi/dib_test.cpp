@@ -100,11 +100,11 @@ TEST_P(DibTest, CreateDIBitmapDecodesEveryBitCount) {
       return c.bits == 24 ? static_cast<int>(kVga[index(x, y)]) : index(x, y);
     });
     show(dib, DIB_RGB_COLORS);
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) {
-        COLORREF want = c.bits == 1 ? (index(x, y) ? kVga[11] : kVga[4]) : kVga[index(x, y)];
-        ASSERT_EQ(at(x, y), want) << x << "," << y;
-      }
+    ASSERT_TRUE(mirotest::SameFrame(mirotest::part(frame(), 0, 0, c.width, c.height),
+                                    mirotest::make_frame(c.width, c.height, [&](int x, int y) {
+                                      return c.bits == 1 ? (index(x, y) ? kVga[11] : kVga[4])
+                                                         : kVga[index(x, y)];
+                                    })));
     EXPECT_EQ(at(c.width, 0), RGB(0, 0, 0)) << "nothing beyond the bitmap";
   }
 }

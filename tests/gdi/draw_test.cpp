@@ -57,8 +57,9 @@ TEST_P(Draw, RectangleFollowsOriginAndClipsToWindow) {
   SetWindowOrg(dc_, -10, -8);
   ASSERT_TRUE(Rectangle(dc_, 0, 0, 100, 100));
   RestoreDC(dc_, -1);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) ASSERT_EQ(at(x, y) != 0, x >= 10 && y >= 8) << x << "," << y;
+  EXPECT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(kW, kH, [](int x, int y) {
+                                    return x >= 10 && y >= 8 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+                                  })));
 }
 
 TEST_P(Draw, FillRectTakesBrushesAndSystemColourIndices) {

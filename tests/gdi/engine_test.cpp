@@ -29,11 +29,8 @@ std::shared_ptr<Surface> clone(const Surface &s) {
   return c;
 }
 
-bool same_pixels(const Surface &a, const Surface &b) {
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) return false;
-  return true;
+::testing::AssertionResult same_pixels(const Surface &a, const Surface &b) {
+  return mirotest::SameFrame(mirotest::surface_frame(a), mirotest::surface_frame(b));
 }
 
 int pick(std::mt19937 &rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }

@@ -10,6 +10,7 @@
 #include "platform/core/settings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
+#include "tests/support/frames.h"
 
 namespace gditest {
 
@@ -81,6 +82,8 @@ class DepthTest : public ::testing::TestWithParam<int> {
   plat::gdi::Surface &surface() { return window_.surface(); }
   // The colour shown at (x, y) of the window.
   COLORREF at(int x, int y) { return plat::gdi::pixel_colour(surface().format, surface().pixel(x, y)); }
+  // The colours the window shows, for a whole-frame comparison.
+  mirotest::Frame frame() { return mirotest::surface_colours(surface()); }
   // The window as rows of characters: '.' for black, '#' for any other colour,
   // or the given character for each colour listed.
   std::vector<std::string> picture(const std::vector<std::pair<COLORREF, char>> &legend = {}) {

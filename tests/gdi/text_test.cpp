@@ -86,21 +86,26 @@ INSTANTIATE_TEST_SUITE_P(AllDepths, Text, ::testing::Values(24, 8, 4), depth_nam
 // the depth shows those colours, with no blended shade between them.
 TEST_P(Text, GlyphPixelsAreExactlyTheTextColour) {
   SetBkMode(dc_, TRANSPARENT);
-  SetTextColor(dc_, kMaroon);
-  ASSERT_TRUE(TextOut(dc_, 4, 4, "Mirovane Wg&", 12));
-  EXPECT_EQ(colours(), (std::set<COLORREF>{kGrey, kMaroon}));
-  // The raw pixel is the one the depth gives the colour: a VGA index at 4 bits, a
-  // static palette entry at 8, the RGB value itself at 24.
-  SetPixel(dc_, 0, 0, kMaroon);
-  const uint32_t expected = window_.surface().pixel(0, 0);
-  int n = 0;
-  for (int y = 1; y < kH; ++y)
-    for (int x = 1; x < kW; ++x)
-      if (at(x, y) == kMaroon) {
-        EXPECT_EQ(window_.surface().pixel(x, y), expected);
-        ++n;
-      }
-  EXPECT_GT(n, 40);
+  // A colour every depth has, and one that 4 and 8 bits show by its nearest.
+  for (COLORREF colour : {kMaroon, RGB(200, 100, 50)}) {
+    clear(kGrey);
+    SetTextColor(dc_, colour);
+    ASSERT_TRUE(TextOut(dc_, 4, 4, "Mirovane Wg&", 12));
+    // The raw pixel is the one the depth gives the colour: the nearest VGA index
+    // at 4 bits, the nearest static palette entry at 8, the RGB value at 24.
+    SetPixel(dc_, 0, 0, colour);
+    const uint32_t expected = window_.surface().pixel(0, 0);
+    const COLORREF shown = at(0, 0);
+    EXPECT_EQ(colours(), (std::set<COLORREF>{kGrey, shown}));
+    int n = 0;
+    for (int y = 1; y < kH; ++y)
+      for (int x = 1; x < kW; ++x)
+        if (at(x, y) != kGrey) {
+          EXPECT_EQ(window_.surface().pixel(x, y), expected);
+          ++n;
+        }
+    EXPECT_GT(n, 40);
+  }
 }
 
 // A palette-relative text colour goes through the DC's palette like any drawing.
@@ -368,6 +373,39 @@ TEST_P(Text, LinesLeaveOutTheirEndPoint) {
   EXPECT_EQ(CreatePen(2 /* dotted */, 1, 0), nullptr);
   SelectObject(dc_, old);
   DeleteObject(pen);
+}
+
+}  // namespace
+
+namespace {
+
+// An underlined font draws one row of ink under the whole run, a struck-out one
+// a row through it; both as wide as the text's extent.
+TEST_P(Text, UnderlineAndStrikeOutSpanTheRun) {
+  SetBkMode(dc_, TRANSPARENT);
+  const int width = extent("a b");
+  const TEXTMETRIC plain = metrics();
+  for (int which = 0; which < 2; ++which) {
+    HFONT f = CreateFont(16, 0, 0, 0, 0, 0, which == 0, which == 1, 0, 0, 0, 0, 0, "Helv");
+    ASSERT_NE(f, nullptr);
+    SelectObject(dc_, f);
+    const TEXTMETRIC tm = metrics();
+    EXPECT_EQ(tm.tmUnderlined, which == 0 ? 1 : 0);
+    EXPECT_EQ(tm.tmStruckOut, which == 1 ? 1 : 0);
+    EXPECT_EQ(tm.tmHeight, plain.tmHeight);
+    clear(kGrey);
+    TextOut(dc_, 3, 2, "a b", 3);
+    // Some row holds ink from the run's first to its last column, and no further.
+    int full_rows = 0;
+    for (int y = 2; y < 2 + tm.tmHeight; ++y) {
+      int n = 0;
+      for (int x = 0; x < kW; ++x) n += at(x, y) == kBlack && x >= 3 && x < 3 + width;
+      full_rows += n == width;
+    }
+    EXPECT_EQ(full_rows, 1) << which;
+    SelectObject(dc_, font_);
+    DeleteObject(f);
+  }
 }
 
 }  // namespace

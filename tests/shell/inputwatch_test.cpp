@@ -16,6 +16,8 @@ struct InputCase {
   int64_t ends_at;  // virtual ms at which the program returned
 };
 
+void PrintTo(const InputCase &c, std::ostream *out) { *out << c.name; }
+
 class InputEnds : public ShellTest, public ::testing::WithParamInterface<InputCase> {};
 
 // The cursor starts at the centre of the screen (80, 60).

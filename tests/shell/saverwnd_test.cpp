@@ -109,6 +109,8 @@ struct CloseCase {
   int closes;
 };
 
+void PrintTo(const CloseCase &c, std::ostream *out) { *out << c.name; }
+
 class CloseOnce : public ShellTest, public ::testing::WithParamInterface<CloseCase> {};
 
 }  // namespace

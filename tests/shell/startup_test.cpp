@@ -6,6 +6,7 @@
 #include "shell/scrnsave.h"
 #include "show/imagelist.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/support.h"
 
 using namespace shelltest;
 
@@ -16,6 +17,10 @@ struct ModeCase {
   int code;
   bool saver_ran;  // the saver window lived until the run's end
 };
+
+void PrintTo(const ModeCase &c, std::ostream *out) {
+  *out << "\"" << c.command_line << "\" exits " << c.code << (c.saver_ran ? " after the show" : "");
+}
 
 class Modes : public ShellTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -37,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"/c", 0, false}, ModeCase{"-C", 0, false}, ModeCase{"c", 0, false},
                       ModeCase{"C", 0, false}, ModeCase{"/config", 0, false}, ModeCase{"", 1, false},
                       ModeCase{"/p", 1, false}, ModeCase{"/a", 1, false}, ModeCase{"x", 1, false},
-                      ModeCase{"/", 1, false}, ModeCase{"- s", 1, false}));
+                      ModeCase{"/", 1, false}, ModeCase{"- s", 1, false}),
+    [](const ::testing::TestParamInfo<ModeCase> &i) { return mirotest::param_name(i.param.command_line); });
 
 TEST_F(ShellTest, ShiftHeldOpensTheConfigurationInsteadOfTheSaver) {
   plat::user::set_key_state(VK_SHIFT, true);

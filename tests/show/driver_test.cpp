@@ -131,8 +131,9 @@ TEST_F(DriverTest, PaletteIsRealisedAroundEveryOperationAndReleased) {
   EXPECT_EQ(status.colours, 16);
   tick();
   // Drawn in the picture's own colours, through the indices in its table.
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 6; ++x) ASSERT_EQ(at(32 + x, 32 + y), picture.colour(x, y)) << x << "," << y;
+  ASSERT_TRUE(
+      mirotest::SameFrame(mirotest::part(frame(), 32, 32, 6, 4),
+                          mirotest::make_frame(6, 4, [&](int x, int y) { return picture.colour(x, y); })));
   ticks(2);
   EXPECT_EQ(currenteffect, -1);
   EXPECT_EQ(plat::live_count(plat::Kind::GdiObject), objects);

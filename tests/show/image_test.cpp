@@ -274,14 +274,15 @@ TEST_F(ImageTest, LibraryIsNamedAfterTheExtension) {
     bool loads;
     const char *library_path_after;
   } cases[] = {
-      {"", "pic.bmp", true, ""},             // beside the program
-      {"", "pic.BmP", true, ""},             // the library's name is matched without case
-      {"LIBS", "pic.b-m", true, "LIBS/"},    // only letters and digits name a library
-      {"LIBS/", "picture", true, "LIBS/"},   // no extension: LIB16.DLL
-      {"LIBS", "pic.tiff", true, "LIBS/"},   // three characters at most
-      {"LIBS", "pic.xyz", false, "LIBS/"},   // no entry point
-      {"LIBS", "pic.gif", false, "LIBS/"},   // no such library there
+      {"", "pic.bmp", true, ""},            // beside the program
+      {"", "pic.BmP", true, ""},            // the library's name is matched without case
+      {"LIBS", "pic.b-m", true, "LIBS/"},   // only letters and digits name a library
+      {"LIBS/", "picture", true, "LIBS/"},  // no extension: LIB16.DLL
+      {"LIBS", "pic.tiff", true, "LIBS/"},  // three characters at most
+      {"LIBS", "pic.xyz", false, "LIBS/"},  // no entry point
+      {"LIBS", "pic.gif", false, "LIBS/"},  // no such library there
       {"C:\\LIBS", "pic.bmp", false, "C:\\LIBS\\"},
+      {"libs", "pic.bmp", false, "libs/"},  // no separator at all: "/"
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << c.library_path << "' " << c.file);
@@ -346,11 +347,10 @@ TEST_F(ImageTest, DrawImagePutsThePictureAtItsPlace) {
   RealizeWindowPalette(&status);
   DrawImage(&status);
   UnrealizeWindowPalette(&status);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) {
-      bool inside = x >= 7 && x < 12 && y >= 9 && y < 12;
-      ASSERT_EQ(at(x, y), inside ? picture.colour(x - 7, y - 9) : 0u) << x << "," << y;
-    }
+  EXPECT_TRUE(mirotest::SameFrame(frame(), mirotest::make_frame(64, 48, [&](int x, int y) {
+                                    bool inside = x >= 7 && x < 12 && y >= 9 && y < 12;
+                                    return inside ? picture.colour(x - 7, y - 9) : RGB(0, 0, 0);
+                                  })));
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ Showing ShowTest::run_showing(int limit) {
 
 plat::gdi::Surface &ShowTest::surface() const { return *plat::gdi::window_surface(hwnd_); }
 
+mirotest::Frame ShowTest::frame() const { return mirotest::surface_colours(surface()); }
+
 COLORREF ShowTest::at(int x, int y) const {
   const plat::gdi::Surface &s = surface();
   return plat::gdi::pixel_colour(s.format, s.pixel(x, y));

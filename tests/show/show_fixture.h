@@ -13,6 +13,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/types.h"
 #include "show/status.h"
+#include "tests/support/frames.h"
 #include "tests/support/pictures.h"
 
 namespace showtest {
@@ -67,6 +68,8 @@ class ShowTest : public ::testing::Test {
   void close_show();
 
   COLORREF at(int x, int y) const;
+  // The colours the window shows, for a whole-frame comparison.
+  mirotest::Frame frame() const;
   // The window as rows of characters: '.' black, '#' anything else.
   std::vector<std::string> rows(int x0, int y0, int x1, int y1) const;
   plat::gdi::Surface &surface() const;

@@ -1,6 +1,7 @@
 // Test helpers: per-test configuration directories and file access.
 #include "tests/support/support.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,32 @@ std::string fresh_windows_dir() {
 }
 
 std::string windows_dir() { return current; }
+
+std::string param_name(const std::string &text) {
+  if (text.empty()) return "Empty";
+  std::string name;
+  bool in_word = false;
+  for (unsigned char c : text) {
+    bool word = std::isalnum(c) != 0;
+    if (!name.empty() && !(word && in_word)) name += '_';
+    in_word = word;
+    if (word) {
+      name += static_cast<char>(c);
+    } else if (c == '/') {
+      name += "Slash";
+    } else if (c == '-') {
+      name += "Dash";
+    } else if (c == ' ') {
+      name += "Space";
+    } else if (c == '.') {
+      name += "Dot";
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      name += std::string("x") + hex[c >> 4] + hex[c & 15];
+    }
+  }
+  return name;
+}
 
 std::string read_file(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

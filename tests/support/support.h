@@ -11,6 +11,11 @@ std::string fresh_windows_dir();
 // The current test's configuration directory.
 std::string windows_dir();
 
+// A test parameter's text as a name GoogleTest accepts: letters and digits stay,
+// '/', '-', ' ' and '.' become Slash, Dash, Space and Dot, any other byte its
+// hexadecimal value; parts are joined by '_', and "" is "Empty".
+std::string param_name(const std::string &text);
+
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
 

@@ -64,6 +64,11 @@ struct Resolution {
   int64_t interval;
 };
 
+static void PrintTo(const Resolution &r, std::ostream *out) {
+  *out << "period " << r.period << " ms at resolution " << r.resolution << " ms: every " << r.interval
+       << " ms";
+}
+
 class TimerResolution : public UserTest, public ::testing::WithParamInterface<Resolution> {};
 
 TEST_P(TimerResolution, FiresOncePerPeriodOrResolutionWhicheverIsLonger) {
@@ -83,8 +88,13 @@ TEST_P(TimerResolution, FiresOncePerPeriodOrResolutionWhicheverIsLonger) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, TimerResolution,
-                         ::testing::Values(Resolution{1, 16, 16}, Resolution{0, 16, 16}, Resolution{20, 16, 20},
-                                           Resolution{1000, 16, 1000}, Resolution{5, 1, 5}));
+                         ::testing::Values(Resolution{1, 16, 16}, Resolution{0, 16, 16},
+                                           Resolution{20, 16, 20}, Resolution{1000, 16, 1000},
+                                           Resolution{5, 1, 5}),
+                         [](const ::testing::TestParamInfo<Resolution> &i) {
+                           return "Period" + std::to_string(i.param.period) + "Resolution" +
+                                  std::to_string(i.param.resolution);
+                         });
 
 TEST_F(UserTest, TimersResetKillAndCallTheirProcedure) {
   HWND h = popup();

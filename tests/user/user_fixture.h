@@ -1,6 +1,6 @@
-// Shared by the window manager tests: a fresh headless backend and queue for
-// every test, a window class whose procedure records every message it gets, and
-// helpers to read the queue.
+// Shared by the window manager and backend tests: a fresh headless backend and
+// queue for every test, a window class whose procedure records every message it
+// gets, and helpers to read the queue.
 #pragma once
 
 #include <gtest/gtest.h>

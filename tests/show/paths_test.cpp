@@ -60,6 +60,34 @@ TEST(Fnmerge, JoinsPartsAddingSeparatorAndDot) {
   EXPECT_STREQ(path, "/home/ann/") << "the directory of the last picture, as remembered";
 }
 
+TEST(Fnmerge, ADirectoryGoesOnWithItsOwnSeparator) {
+  // Backslashes only keep them; anything else, a directory written without any
+  // separator included, goes on with "/", which this platform opens.
+  const struct {
+    const char *dir;
+    char separator;  // what SeparatorAfter gives; 0: none needed
+    const char *joined;
+  } cases[] = {
+      {"\\pictures", '\\', "\\pictures\\boat.gif"},
+      {"c:\\a\\b\\", 0, "c:\\a\\b\\boat.gif"},
+      {"/home/ann", '/', "/home/ann/boat.gif"},
+      {"/srv/", 0, "/srv/boat.gif"},
+      {"a\\mixed/dir", '/', "a\\mixed/dir/boat.gif"},
+      {"pictures", '/', "pictures/boat.gif"},
+      {".", '/', "./boat.gif"},
+      {"", 0, "boat.gif"},
+  };
+  for (const auto &c : cases) {
+    char path[MAXPATH];
+    fnmergeEx(path, nullptr, c.dir, "boat", ".gif");
+    EXPECT_STREQ(path, c.joined) << c.dir;
+    EXPECT_EQ(SeparatorAfter(c.dir), c.separator) << c.dir;
+  }
+  EXPECT_TRUE(IsPathSeparator('/'));
+  EXPECT_TRUE(IsPathSeparator('\\'));
+  EXPECT_FALSE(IsPathSeparator(':'));
+}
+
 TEST(Fnmerge, NeverWritesPastAPathBuffer) {
   std::string huge(400, 'x');
   char path[MAXPATH + 8];
