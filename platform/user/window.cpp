@@ -749,7 +749,7 @@ LONG SetWindowLong(HWND h, int index, LONG value) {
 }
 
 LONG_PTR GetWindowLongPtr(HWND h, int index) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return 0;
   if (index == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(w->proc);
   if (index == DWLP_DLGPROC && is_dialog(h)) return reinterpret_cast<LONG_PTR>(dialog_procedure(h));
@@ -757,7 +757,7 @@ LONG_PTR GetWindowLongPtr(HWND h, int index) {
 }
 
 LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
-  Window *w = W(h);
+  Window *w = window_record(h);
   if (!w) return 0;
   const LONG_PTR old = GetWindowLongPtr(h, index);
   if (index == GWLP_WNDPROC) {
