@@ -34,7 +34,9 @@ done
 [ -n "$saver" ] || { echo "no saver window appeared"; cat "$work/out.log"; exit 1; }
 sleep 0.5
 
-xdotool key --window "$saver" a
+# A real key press (XTEST) on the focused saver window; one sent to a window
+# directly comes without its release, and repeats.
+xdotool key a
 prompt=
 for _ in $(seq 100); do
   prompt=$(xdotool search --onlyvisible --name '^Screen Saver Password$' 2>/dev/null | head -n1 || true)
