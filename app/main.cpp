@@ -68,6 +68,7 @@ int main(int argc, char **argv) {
     h.clock_epoch = o.clock_given ? o.clock_epoch : std::time(nullptr);
     h.run_ms = o.run_ms;
     h.handle_signals = true;
+    h.real_time_when_unbounded = true;
     if (!o.input_file.empty()) {
       std::string text;
       if (!read_text(o.input_file, &text)) return bad_option("cannot read the input file " + o.input_file);
@@ -87,7 +88,7 @@ int main(int argc, char **argv) {
     plat::backend::SdlOptions sdl;
     sdl.foreign_window = o.window_id;
     if (!plat::backend::start_sdl(sdl, &error)) {
-      std::fprintf(stderr, "mirovane: %s\n(--headless runs without a display.)\n", error.c_str());
+      std::fprintf(stderr, "mirovane: %s\n", error.c_str());
       return 1;
     }
   }

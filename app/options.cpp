@@ -148,7 +148,8 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {"--headless", 0, false, 0, read_headless,
      "run without a display or sound device: windows in\n"
-     "memory, a virtual clock that jumps to the next thing due"},
+     "memory, a virtual clock that jumps to the next thing due\n"
+     "(real time once only a signal can end the run)"},
     {"--screen", "WxH", true, "640x480", read_screen, "headless screen size"},
     {"--depth", "4|8|24", false, "24", read_depth, "display depth in bits per pixel"},
     {"--windows-dir", "DIR", false, 0, read_windows_dir,
@@ -169,7 +170,9 @@ const OptionRow kOptions[] = {
      "  MS text STRING   type the text\n"
      "  MS move X Y      move the mouse\n"
      "  MS click X Y     left click;  MS rclick X Y  right click\n"
+     "  MS wheel N       turn the wheel N notches (away: N > 0)\n"
      "  MS deactivate    another program takes the focus\n"
+     "  MS close         the window manager asks to close\n"
      "the cursor starts at the centre of the screen"},
     {"--window-id", "ID", false, 0, read_window_id,
      "draw the saver into the X window ID that a screen-saver\n"
@@ -209,7 +212,8 @@ const char *ProgramUsage() {
     text +=
         "\n"
         "Exit status: 0 after the show or the configuration, 1 when nothing ran\n"
-        "(another copy is running, an unknown mode), 2 for a bad option.\n";
+        "(another copy is running, an unknown or missing mode, no display opens,\n"
+        "the window ID names no window), 2 for a bad option.\n";
     return text;
   }();
   return usage.c_str();

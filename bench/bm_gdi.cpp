@@ -1,6 +1,6 @@
 // Speed of the GDI's hot paths on a 1920 x 1080 display of 24 bits: a full-screen
-// copy next to memcpy, the effects' single-pixel copy with its whole bracket, and
-// the enlargement of a small DIB over the screen.
+// copy next to memcpy, the effects' single-pixel copy with its whole bracket and
+// their SetPixel, and the enlargement of a small DIB over the screen.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -104,6 +104,20 @@ void BM_BitBltPixelInTick(benchmark::State &state) {
   DeleteObject(picture);
 }
 BENCHMARK(BM_BitBltPixelInTick)->Unit(benchmark::kMicrosecond);
+
+// 1024 pixels turned black inside one bracket, as Sandstorm takes a picture off.
+void BM_SetPixelInTick(benchmark::State &state) {
+  Screen screen;
+  int i = 0;
+  for (auto _ : state) {
+    SaveDC(screen.dc);
+    SetWindowOrg(screen.dc, -100, -50);
+    for (int k = 0; k < 1024; ++k, ++i) SetPixel(screen.dc, (i * 7) % 640, (i * 13) % 480, RGB(0, 0, 0));
+    RestoreDC(screen.dc, -1);
+  }
+  state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(BM_SetPixelInTick)->Unit(benchmark::kMicrosecond);
 
 // A 64 x 36 8-bit DIB enlarged over the whole screen (the mosaic of Anonymous).
 void BM_StretchDIBits(benchmark::State &state) {

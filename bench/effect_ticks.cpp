@@ -2,7 +2,8 @@
 // 24-bit picture 64 pixels smaller on each axis than the headless screen (1920 x
 // 1080 unless --screen WxH says otherwise) and reports, per effect, the ticks of
 // each phase and the processor time of one tick, beside the time of one memcpy of
-// the whole 32-bit screen measured in the same run.
+// the whole 32-bit screen and of the picture measured in the same run. The wipes'
+// goal: a tick's p99 within 1.5 times one memcpy of the picture.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -79,8 +80,8 @@ bool write_picture(const std::string &path) {
   return fclose(f) == 0 && ok;
 }
 
-double memcpy_us() {
-  const size_t bytes = static_cast<size_t>(screenWidth) * screenHeight * 4;
+// One memcpy of `bytes`, the median of 31.
+double memcpy_us(size_t bytes) {
   std::vector<uint8_t> from(bytes, 0x5a), to(bytes, 0);
   std::vector<double> times;
   for (int i = 0; i < 31; ++i) {
@@ -200,7 +201,8 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  const double copy_us = memcpy_us();
+  const double copy_us = memcpy_us(static_cast<size_t>(screenWidth) * screenHeight * 4);
+  const double picture_copy_us = memcpy_us(static_cast<size_t>(pictureWidth) * pictureHeight * 4);
   std::vector<Result> results;
   for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
     // Rows still running None's operations are None; Random Effect runs the others.
@@ -217,8 +219,9 @@ int main(int argc, char **argv) {
 
   bool all_completed = true;
   for (const Result &r : results) all_completed = all_completed && r.completed;
+  constexpr double kWipeGoal = 1.5;  // times one memcpy of the picture
   if (json) {
-    printf("{\"memcpy_us\": %.1f, \"effects\": [", copy_us);
+    printf("{\"memcpy_us\": %.1f, \"picture_memcpy_us\": %.1f, \"effects\": [", copy_us, picture_copy_us);
     for (size_t i = 0; i < results.size(); ++i) {
       const Result &r = results[i];
       printf("%s{\"name\": \"%s\", \"appear_ticks\": %d, \"wait_ticks\": %d, \"disappear_ticks\": %d, "
@@ -227,12 +230,17 @@ int main(int argc, char **argv) {
     }
     printf("]}\n");
   } else {
-    printf("memcpy of a %d x %d 32-bit screen: %.1f us\n", screenWidth, screenHeight, copy_us);
+    printf("memcpy of a %d x %d 32-bit screen: %.1f us; of the %d x %d picture: %.1f us\n", screenWidth,
+           screenHeight, copy_us, pictureWidth, pictureHeight, picture_copy_us);
     printf("%-22s %7s %5s %10s %9s %9s %9s %11s\n", "effect", "appear", "wait", "disappear", "p50 us", "p99 us",
            "max us", "setup us");
     for (const Result &r : results)
       printf("%-22s %7d %5d %10d %9.1f %9.1f %9.1f %11.1f%s\n", r.name.c_str(), r.appear, r.wait, r.disappear, r.p50,
              r.p99, r.max, r.setup_us, r.completed ? "" : "  (not shown)");
+    for (const Result &r : results)
+      if (r.name.rfind("Wipe", 0) == 0)
+        printf("goal: %s p99 %.1f us = %.2f x the picture's memcpy (at most %.1f): %s\n", r.name.c_str(), r.p99,
+               r.p99 / picture_copy_us, kWipeGoal, r.p99 <= kWipeGoal * picture_copy_us ? "met" : "NOT MET");
   }
   return all_completed ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // replaces the old one in one step, so a failed save never leaves half a file.
 #include "config/configfile.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,9 @@ CONFIGITEM configitem[6] = {
 };
 
 static const int nconfigitems = sizeof(configitem) / sizeof(configitem[0]);
+
+// A configuration file larger than this is none: it is not read.
+#define MAXCONFIGFILE (64ULL << 20)
 
 // The full name of MIROVANE.INI, or 0 when there is no Windows directory.
 static int ConfigPath(std::string &path) {
@@ -140,31 +144,52 @@ static void ReadConfigLine(std::string &line) {
   }
 }
 
+// Whether the last LoadConfig found something in the file's place that is no
+// configuration (and said so).
+static int configrefused = 0;
+
 void LoadConfig(void) {
+  configrefused = 0;
   if (BlockHandle != 0) GlobalFree(BlockHandle);
   BlockHandle = 0;
   imageindex = 0;
 
   std::string path;
   if (ConfigPath(path)) {
-    FILE *file = fopen(path.c_str(), "rb");
-    if (file != 0) {
+    std::string bytes;
+    if (plat::read_whole_file(path.c_str(), MAXCONFIGFILE, &bytes)) {
+      // A byte-order mark that an editor put before the first line is no part
+      // of it.
+      size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
       std::string line;
-      int c;
       // CR LF, LF and a lone CR all end a line; an empty line between CR and LF
       // is skipped like any empty line.
-      while ((c = fgetc(file)) != EOF) {
-        line += (char)c;
+      for (; at < bytes.size(); at++) {
+        char c = bytes[at];
+        line += c;
         if (c == '\n' || c == '\r') {
           ReadConfigLine(line);
           line.clear();
         }
       }
       if (!line.empty()) ReadConfigLine(line);
-      fclose(file);
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+      configrefused = 1;
+      // A FIFO, a device, a directory or a huge file in its place is no
+      // configuration: the list stays empty, and the user is told why.
+      fprintf(stderr, "mirovane: %s is not read (%s; a regular file of at most 64 MB is needed): the list is empty\n",
+              path.c_str(), errno == EINVAL ? "not a regular file" : strerror(errno));
     }
   }
   bPassword = (int16_t)GetPrivateProfileInt(szAppName, "PWProtected", 0, "CONTROL.INI");
+}
+
+void ReportEmptyList(void) {
+  std::string path;
+  if (imageindex != 0 || configrefused) return;
+  if (!ConfigPath(path)) path = "MIROVANE.INI";
+  fprintf(stderr, "mirovane: %s lists no pictures, so the screen stays black (\"mirovane /c\" or an Image= line adds them)\n",
+          path.c_str());
 }
 
 static void AppendLine(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -185,7 +210,12 @@ static void AppendLine(std::string &out, const char *format, ...) {
   out += "\r\n";
 }
 
+// The list and the protection switch are one configuration: both files are
+// written, or neither when either cannot be, and the user is told.
 void SaveConfig(void) {
+  plat::StagedFile staged[2];
+  int nstaged = 0;
+  int ok = 1;
   std::string path;
   if (ConfigPath(path)) {
     std::string text;
@@ -212,9 +242,29 @@ void SaveConfig(void) {
       AppendLine(text, "Image=%s,%u,%u,%lu,%s", image.fileName, (unsigned)image.effectIndex,
                  (unsigned)image.duration, (unsigned long)image.flags, image.soundFile);
     }
-    if (plat::ensure_windows_directory()) plat::replace_file(path.c_str(), text.data(), text.size(), 0644);
+    ok = plat::ensure_windows_directory() &&
+         plat::stage_file(path.c_str(), text.data(), text.size(), plat::FileAccess::Shared, &staged[0]);
+    if (ok) nstaged = 1;
+  } else {
+    path = "MIROVANE.INI";
+    ok = 0;
+    errno = ENOENT;
   }
-  char value[16];
-  snprintf(value, sizeof(value), "%d", (int)bPassword);
-  WritePrivateProfileString(szAppName, "PWProtected", value, "CONTROL.INI");
+  if (ok) {
+    char value[16];
+    snprintf(value, sizeof(value), "%d", (int)bPassword);
+    int r = plat::stage_profile_string(szAppName, "PWProtected", value, "CONTROL.INI", &staged[nstaged]);
+    if (r > 0) nstaged++;
+    ok = r >= 0;
+  }
+  int error = errno;
+  if (ok) {
+    ok = plat::commit_staged(staged, (size_t)nstaged);
+    error = errno;
+  } else {
+    for (int i = 0; i < nstaged; i++) plat::discard_staged(&staged[i]);
+  }
+  if (!ok)
+    fprintf(stderr, "mirovane: the configuration was not saved (%s); %s and CONTROL.INI are as they were\n",
+            error == EINVAL ? "a file in the way is no regular file" : strerror(error), path.c_str());
 }

@@ -30,4 +30,7 @@ extern char LibraryPath[CONFIGPATHLEN];
 extern int16_t bPassword;
 
 void LoadConfig(void);
+// Says on standard error which configuration file was read and that it lists no
+// pictures, when that is so (unless the file was refused, which LoadConfig said).
+void ReportEmptyList(void);
 void SaveConfig(void);

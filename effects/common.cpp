@@ -9,6 +9,7 @@
 #include "platform/kernel/crt.h"
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
+#include "platform/user/user.h"
 #include "shell/scrnsave.h"
 #include "show/imagelist.h"
 
@@ -204,6 +205,24 @@ void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, ui
   BlackRect(hdc, position - columns, y, position + 2 * (columns - 1), y + blackRows - 1);
 }
 
+void SlideOutToLeftSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                         uint16_t steps) {
+  BitBlt(hdc, 0, y, width - position - steps + 1, rows, hdc, steps, y, SRCCOPY);
+  BlackRect(hdc, width - position - steps + 1, y, width - position, y + blackRows - 1);
+}
+
+void SlideOutToRightSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                          uint16_t steps) {
+  BitBlt(hdc, position + steps, y, width - position - steps + 1, rows, hdc, position, y, SRCCOPY);
+  BlackRect(hdc, position - 1, y, position + steps - 1, y + blackRows - 1);
+}
+
+BOOL ColumnsOnWindow(STATUS *s, int first, int last) {
+  RECT client;
+  GetClientRect(s->hwnd, &client);
+  return s->left + first >= client.left && s->left + last < client.right;
+}
+
 void SlideInFromBottom(HDC hdc, MEMORYDC *pic, uint16_t height, int x, int columns, uint16_t position) {
   BitBlt(hdc, x, height - position - 1, columns, position, hdc, x, height - position, SRCCOPY);
   BitBlt(hdc, x, height - 1, columns, 1, pic->hdc, x, position, SRCCOPY);
@@ -224,13 +243,23 @@ void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumn
   BlackRect(hdc, x, height - position - 1, x + blackColumns - 1, height - position);
 }
 
+// The one-column steps of a wipe tick from `position`: WIPE_STEPS, or the
+// columns left.
+static uint16_t WipeSteps(EFFECTSTATE *e, uint16_t position) {
+  if (position >= e->width) return 0;
+  return e->width - position < WIPE_STEPS ? (uint16_t)(e->width - position) : (uint16_t)WIPE_STEPS;
+}
+
 uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from) {
   MEMORYDC pic;
   if (!BeginPictureCopy(s, e, &pic)) return PHASE_ABORT;
-  for (int step = 0; step < WIPE_STEPS && *position < e->width; step++) {
-    if (from == FROM_LEFT) SlideInFromLeft(s->hdc, &pic, e->width, 0, e->height, *position, 1);
-    else SlideInFromRight(s->hdc, &pic, e->width, 0, e->height, *position, 1);
-    (*position)++;
+  uint16_t steps = WipeSteps(e, *position);
+  // The slides in move columns of the picture's rectangle only.
+  uint16_t columns = ColumnsOnWindow(s, 0, e->width - 1) ? steps : 1;
+  for (uint16_t done = 0; done < steps; done += columns) {
+    if (from == FROM_LEFT) SlideInFromLeft(s->hdc, &pic, e->width, 0, e->height, *position, columns);
+    else SlideInFromRight(s->hdc, &pic, e->width, 0, e->height, *position, columns);
+    *position += columns;
   }
   // The last step or two would only shift the picture into place: it is drawn
   // whole instead.
@@ -240,10 +269,13 @@ uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from)
 uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT to) {
   BLACKOUT b;
   BeginBlackOutDrawing(s, &b);
-  for (int step = 0; step < WIPE_STEPS && *position < e->width; step++) {
-    if (to == TO_RIGHT) SlideOutToRight(s->hdc, e->width, 0, e->height, e->height, *position, 1);
-    else SlideOutToLeft(s->hdc, e->width, 0, e->height, e->height, *position, 1);
-    (*position)++;
+  uint16_t steps = WipeSteps(e, *position);
+  // Out to the left the first step reads the column just right of the picture.
+  uint16_t columns = ColumnsOnWindow(s, 0, to == TO_RIGHT ? e->width - 1 : e->width) ? steps : 1;
+  for (uint16_t done = 0; done < steps; done += columns) {
+    if (to == TO_RIGHT) SlideOutToRightSteps(s->hdc, e->width, 0, e->height, e->height, *position, columns);
+    else SlideOutToLeftSteps(s->hdc, e->width, 0, e->height, e->height, *position, columns);
+    *position += columns;
   }
   // Out to the left the last column is left over one step early; out to the
   // right the picture's last column ends just outside it. Either is blacked.
@@ -261,7 +293,7 @@ uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT t
 
 void SeedRandom(void) { win16::srand((unsigned)win16::time(0)); }
 
-uint16_t RandomBelow(uint16_t n) { return (uint16_t)((int32_t)win16::rand() * n / 32768); }
+uint32_t RandomBelow(uint32_t n) { return (uint32_t)((int64_t)win16::rand() * n / 32768); }
 
 uint32_t RandomBelowLarge(uint32_t n) {
   int32_t a = (int32_t)win16::rand() * 32767 / 32768;
@@ -275,7 +307,11 @@ BOOL FillWorkList(WORKLIST *w, uint16_t columns, uint16_t rows, uint16_t stepX, 
   uint32_t count = (uint32_t)columns * rows;
   // An empty grid still gets a block of one entry: a held list is how the
   // effects tell that the list was made.
-  w->hBlock = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (count != 0 ? count : 1) * (DWORD)sizeof(WORKITEM));
+  uint64_t bytes = (uint64_t)(count != 0 ? count : 1) * sizeof(WORKITEM);
+  // Beyond what a block's size can say the request would wrap round to a small
+  // block; what the layer cannot give it refuses itself.
+  if (bytes > 0xFFFFFFFFu) return FALSE;
+  w->hBlock = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (DWORD)bytes);
   if (w->hBlock == 0) return FALSE;
   w->lpItems = (WORKITEM *)GlobalLock(w->hBlock);
   if (w->lpItems == 0) {
@@ -321,6 +357,79 @@ void FreeWorkList(WORKLIST *w) {
   w->hBlock = 0;
   w->lpItems = 0;
   w->remaining = 0;
+}
+
+BOOL FillPieceList(PIECESTATE *p, const PIECEKIND *k) {
+  uint16_t columns = (uint16_t)(p->e.width / k->pieceWidth);
+  if (!k->wholeOnly && p->e.width % k->pieceWidth != 0) columns++;
+  uint16_t rows = 1;
+  if (k->pieceHeight != 0) rows = (uint16_t)((p->e.height + k->pieceHeight - 1) / k->pieceHeight);
+  return FillWorkList(&p->list, columns, rows, k->pieceWidth, k->pieceHeight);
+}
+
+WORKITEM TakeRandomPiece(PIECESTATE *p, const PIECEKIND *k) {
+  uint32_t n = p->list.remaining;
+  return TakeWorkItem(&p->list, k->twoDraws ? RandomBelowLarge(n) : RandomBelow(n));
+}
+
+uint16_t SetupPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k) {
+  p->e.hBitmap = 0;
+  p->e.hSound = 0;
+  p->e.lpSound = 0;
+  if (SetupPictureBitmap(s, &p->e) != PHASE_DONE) return PHASE_ABORT;
+  if (!FillPieceList(p, k)) return PHASE_ABORT;
+  SeedRandom();
+  LoadCue(s, &p->e, k->soundId);
+  return PHASE_DONE;
+}
+
+uint16_t AppearPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k) {
+  if (k->closingTick && p->list.remaining == 0) return CompleteAppear(&p->e, &p->list);
+  MEMORYDC pic;
+  if (!BeginPictureCopy(s, &p->e, &pic)) return PHASE_ABORT;
+  for (uint32_t stop = WorkStopMark(&p->list, k->budget); p->list.remaining > stop;) {
+    WORKITEM piece = TakeRandomPiece(p, k);
+    // Pieces in the last column or row are cut off by the picture's edge.
+    int w = p->e.width - piece.x < k->pieceWidth ? p->e.width - piece.x : k->pieceWidth;
+    int h = p->e.height - piece.y < k->pieceHeight ? p->e.height - piece.y : k->pieceHeight;
+    CopyPicture(s, &pic, piece.x, piece.y, w, h);
+  }
+  EndPictureCopy(s, &pic);
+  if (k->closingTick || p->list.remaining != 0) return 0;
+  return CompleteAppear(&p->e, &p->list);
+}
+
+uint16_t BeginDisappearPieces(PIECESTATE *p, const PIECEKIND *k) {
+  if (p->list.hBlock == 0) {
+    if (!FillPieceList(p, k)) return PHASE_ABORT;
+    if (k->reseedOnDisappear) SeedRandom();
+  }
+  if (k->closingTick && p->list.remaining == 0) {
+    FreeWorkList(&p->list);
+    return PHASE_DONE;
+  }
+  return 0;
+}
+
+uint16_t DisappearPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k) {
+  uint16_t r = BeginDisappearPieces(p, k);
+  if (r != 0) return r;
+  BLACKOUT b;
+  BeginBlackOutDrawing(s, &b);
+  for (uint32_t stop = WorkStopMark(&p->list, k->budget); p->list.remaining > stop;) {
+    WORKITEM piece = TakeRandomPiece(p, k);
+    if (k->pieceWidth == 1 && k->pieceHeight == 1) SetPixel(s->hdc, piece.x, piece.y, RGB(0, 0, 0));
+    else BlackRect(s->hdc, piece.x, piece.y, piece.x + k->pieceWidth - 1, piece.y + k->pieceHeight - 1);
+  }
+  EndBlackOutDrawing(s, &b);
+  if (k->closingTick || p->list.remaining != 0) return 0;
+  return PHASE_DONE;
+}
+
+uint16_t ClosePieces(STATUS *s, PIECESTATE *p) {
+  CommonClose(s, &p->e);
+  FreeWorkList(&p->list);
+  return PHASE_DONE;
 }
 
 uint16_t ByDisplayDepth(STATUS *s, EFFECTPROC deep, EFFECTPROC shallow) {

@@ -150,6 +150,26 @@ void SlideOutToLeft(HDC hdc, uint16_t width, int y, int rows, int blackRows, uin
 void SlideOutToRight(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
                      uint16_t columns);
 
+// Out through the left or the right by `steps` one-column slides at once: draws
+// what SlideOutToLeft or SlideOutToRight of one column at position, position + 1,
+// ..., position + steps - 1 draw (position + steps at most width), as long as
+// every column those read lies on the window (ColumnsOnWindow).
+// To the left: the width - position - steps + 1 columns from `steps` move to 0;
+// columns width - position - steps + 1 .. width - position turn black.
+void SlideOutToLeftSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                         uint16_t steps);
+// To the right: the width - position - steps + 1 columns from `position` move
+// `steps` right (the last lands in column width); columns position - 1 ..
+// position + steps - 1 turn black.
+void SlideOutToRightSteps(HDC hdc, uint16_t width, int y, int rows, int blackRows, uint16_t position,
+                          uint16_t steps);
+// Whether the picture's columns first .. last (picture coordinates; they may lie
+// beside the picture) are all on the window. A copy from a column off the window
+// leaves its destination as it was, so a tick's one-column slides leave the same
+// pixels as one slide of all their columns only when every column they read or
+// move through is there.
+BOOL ColumnsOnWindow(STATUS *s, int first, int last);
+
 // Row slides, one row a step, on the band of `columns` pixel columns from `x`
 // (the halves of a vertical split). `position` rows have been moved.
 // In from the bottom: the shown rows move one up, picture row `position`
@@ -169,7 +189,9 @@ void SlideOutToTop(HDC hdc, uint16_t height, int x, int columns, int blackColumn
 
 // The two wipes, which mirror each other: up to WIPE_STEPS one-column slides per
 // tick over the whole picture, each wipe passing its own state. In from the left
-// or the right; out through the right or the left.
+// or the right; out through the right or the left. A tick draws its steps as one
+// slide of as many columns where that leaves the same pixels (ColumnsOnWindow),
+// else one column at a time.
 #define WIPE_STEPS 6
 uint16_t WipeAppear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEIN from);
 uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT to);
@@ -191,9 +213,10 @@ uint16_t WipeDisappear(STATUS *s, EFFECTSTATE *e, uint16_t *position, SLIDEOUT t
 
 // Seeds the generator with the current time in seconds.
 void SeedRandom(void);
-// One draw scaled below n: r * n / 32768 in signed 32-bit arithmetic, so
-// 0 <= k < n for n from 1 to 65535 (0 for n = 0).
-uint16_t RandomBelow(uint16_t n);
+// One draw scaled below n: r * n / 32768, so 0 <= k < n (0 for n = 0). Up to
+// n = 65535 this is the signed 32-bit product; beyond, where that would
+// overflow, the product is taken in 64 bits.
+uint32_t RandomBelow(uint32_t n);
 // Two draws joined, for lists longer than 16 bits: each draw scaled to
 // r * 32767 / 32768 (0 to 32766), the first the low 15 bits, the second the
 // high ones; the 30-bit result modulo n (0 for n = 0).
@@ -220,7 +243,8 @@ struct tagWORKLIST {
 // order, top row first: entry n is (column * stepX, row * stepY). A plain count
 // 0 .. n - 1 is FillWorkList(w, n, 1, 1, 1) (the entry's x). A list still held
 // is freed first; an empty grid still gets a block, with remaining 0. FALSE
-// when memory fails (nothing is held then).
+// when memory fails or the list would be larger than a global block can be
+// (nothing is held then).
 BOOL FillWorkList(WORKLIST *w, uint16_t columns, uint16_t rows, uint16_t stepX, uint16_t stepY);
 // Removes entry k (below remaining): the last entry takes its place.
 void RemoveWorkItem(WORKLIST *w, uint32_t k);
@@ -231,6 +255,66 @@ WORKITEM TakeWorkItem(WORKLIST *w, uint32_t k);
 uint32_t WorkStopMark(const WORKLIST *w, uint32_t quota);
 // Frees the list, if held, and clears it.
 void FreeWorkList(WORKLIST *w);
+
+// ---- Effects of pieces ----
+// Sandstorm and Tile lay the picture down in pieces picked at random from a work
+// list, a budget of pieces a tick, and take it off the same way; Plummet keeps
+// its strips in the same kind of list. An effect gives its kind of piece; the
+// list, the pick, the brackets and the phases' ends are these.
+
+typedef struct tagPIECEKIND {
+  uint16_t pieceWidth;     // the grid's step across
+  uint16_t pieceHeight;    // and down; 0: every piece is the picture's whole height
+  BOOL wholeOnly;          // columns beyond the last whole piece belong to no piece
+  uint32_t budget;         // pieces a drawing tick
+  BOOL twoDraws;           // the pick: RandomBelowLarge, else RandomBelow
+  BOOL closingTick;        // a phase ends on a tick of its own after the last piece
+  BOOL reseedOnDisappear;  // Disappear seeds the generator when it makes its list
+  int soundId;             // the built-in cue
+} PIECEKIND;
+
+// An effect of pieces: the picture and cue, and the pieces still to be handled.
+typedef struct tagPIECESTATE {
+  EFFECTSTATE e;
+  WORKLIST list;
+} PIECESTATE;
+
+// Makes the list of every piece of the picture, in raster order: ceil(width /
+// pieceWidth) columns (whole pieces only: width div pieceWidth) by
+// ceil(height / pieceHeight) rows. FALSE when it cannot be had.
+BOOL FillPieceList(PIECESTATE *p, const PIECEKIND *k);
+// A piece picked at random among those left and taken from the list.
+WORKITEM TakeRandomPiece(PIECESTATE *p, const PIECEKIND *k);
+// Setup: the bitmap, the list, the generator seeded, the cue. PHASE_DONE, or
+// PHASE_ABORT when the picture, its bitmap or the list cannot be had.
+uint16_t SetupPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k);
+// An Appear tick: up to `budget` pieces copied from the picture, each cut at the
+// picture's edge. 0 while pieces remain; PHASE_DONE with the cue and the list
+// freed once none is left (on the tick after the last piece for a closing
+// tick); PHASE_ABORT when the memory DC cannot be had.
+uint16_t AppearPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k);
+// The start of a Disappear tick: the list made anew on the first (Appear freed
+// its own), the generator seeded again when the kind says so; on a closing tick
+// that finds no piece left, the list freed. PHASE_ABORT when the list cannot be
+// made, PHASE_DONE when the phase is over, 0 when pieces remain.
+uint16_t BeginDisappearPieces(PIECESTATE *p, const PIECEKIND *k);
+// A Disappear tick: the list made anew on the first, then up to `budget` pieces
+// covered whole with black (one-pixel pieces by SetPixel), also where they
+// reach beyond the picture's edge. 0 while pieces remain; PHASE_DONE once none
+// is left (on a closing tick, which frees the list); PHASE_ABORT when the list
+// cannot be made.
+uint16_t DisappearPieces(STATUS *s, PIECESTATE *p, const PIECEKIND *k);
+// The common Close, and the list freed.
+uint16_t ClosePieces(STATUS *s, PIECESTATE *p);
+
+// The five operations of an effect of pieces over its PIECESTATE `state` and
+// PIECEKIND `kind`; Wait is the standard one.
+#define PIECE_EFFECT_OPERATIONS(Suffix, state, kind)                                    \
+  uint16_t Setup##Suffix(STATUS *s) { return SetupPieces(s, &state, &kind); }         \
+  uint16_t Appear##Suffix(STATUS *s) { return AppearPieces(s, &state, &kind); }       \
+  uint16_t Wait##Suffix(STATUS *s) { return StandardWait(s); }                        \
+  uint16_t Disappear##Suffix(STATUS *s) { return DisappearPieces(s, &state, &kind); } \
+  uint16_t Close##Suffix(STATUS *s) { return ClosePieces(s, &state); }
 
 // ---- Display depth and interlacing ----
 

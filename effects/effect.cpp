@@ -2,8 +2,11 @@
 // number), GetMaxEffect, and LoadWave, which reads a cue file into memory.
 #include "effects/effect.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cerrno>
+
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 
 #define EFFECT_TABLE_ROW(Suffix, name) \
@@ -19,32 +22,34 @@ int GetMaxEffect(void) { return 17; }
 
 // sndPlaySound will not play a cue file larger than this; reading one would only
 // take memory.
-#define MAXWAVEFILE (64L << 20)
+#define MAXWAVEFILE (64ULL << 20)
 
 HGLOBAL LoadWave(const char *path) {
-  FILE *file = fopen(path, "rb");
-  if (file == 0) return 0;
-  long size = -1;
-  if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
-  // A directory opens too, and tells a size that means nothing.
-  if (size < 0 || size > MAXWAVEFILE || fseek(file, 0, SEEK_SET) != 0) {
-    fclose(file);
-    return 0;
-  }
+  // Only a regular file of a cue's size is read: a FIFO, a device or a
+  // directory in its place leaves the effect silent.
+  uint64_t size = 0;
+  int fd = plat::open_for_reading(path, MAXWAVEFILE, &size);
+  if (fd < 0) return 0;
 
   HGLOBAL wave = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)size + 1024);
   if (wave == 0) {
-    fclose(file);
+    close(fd);
     return 0;
   }
   BYTE *p = (BYTE *)GlobalLock(wave);
-  if (p == 0 || fread(p, 1, (size_t)size, file) != (size_t)size) {
+  size_t done = 0;
+  while (p != 0 && done < size) {
+    ssize_t n = read(fd, p + done, (size_t)size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += (size_t)n;
+  }
+  close(fd);
+  if (p == 0 || done != size) {
     if (p != 0) GlobalUnlock(wave);
     GlobalFree(wave);
-    fclose(file);
     return 0;
   }
   GlobalUnlock(wave);
-  fclose(file);
   return wave;
 }

@@ -7,19 +7,19 @@
 
 #define EFFECT_ROWS(ROW)          \
   ROW(None, "Anonymous")          \
-  ROW(None, "Bounce")             \
+  ROW(Bounce, "Bounce")             \
   ROW(None, "Chaos and Order")    \
   ROW(None, "Horizontal Split")   \
   ROW(None, "Interlace One")      \
   ROW(None, "Interlace Two")      \
   ROW(None, "Interlace Three")    \
   ROW(None, "None")               \
-  ROW(None, "Plummet")            \
+  ROW(Plummet, "Plummet")            \
   ROW(None, "Quadrants")          \
   ROW(Random, "Random Effect")    \
   ROW(None, "Raster")             \
-  ROW(None, "Sandstorm")          \
-  ROW(None, "Tile")               \
+  ROW(Sandblast, "Sandstorm")          \
+  ROW(Tile, "Tile")               \
   ROW(None, "Vertical Split")     \
   ROW(Wleft, "Wipe in from Left") \
   ROW(Wright, "Wipe in from Right")

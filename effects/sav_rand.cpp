@@ -9,7 +9,7 @@ static uint16_t chosenEffect;
 
 uint16_t SetupRandom(STATUS *s) {
   SeedRandom();
-  chosenEffect = RandomBelow((uint16_t)GetMaxEffect());
+  chosenEffect = (uint16_t)RandomBelow((uint32_t)GetMaxEffect());
   // The row after this one takes its turn, so it has twice the chance.
   if (lstrcmpi(effect[chosenEffect].name, RANDOM_NAME) == 0) chosenEffect++;
   return effect[chosenEffect].Setup(s);

@@ -15,10 +15,15 @@
 #include <vector>
 
 #include "platform/gdi/dibtypes.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 
 namespace fmt {
 namespace {
+
+// No picture the show can take comes in a larger file; a larger one is not
+// opened further.
+constexpr uint64_t kMaxPictureFile = 1ULL << 30;
 
 // Keeps the decoders quiet while they run. libpng and libtiff print their errors
 // and warnings on the standard error stream through default handlers that
@@ -349,12 +354,13 @@ HGLOBAL surface_to_dib(SDL_Surface *s, const PictureHeader &hdr) {
 
 HGLOBAL read_graphic_file(const char *path, Format own) {
   if (!path || !*path) return nullptr;
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // A FIFO, a device or a directory is no picture, nor is a file past any
+  // picture's size; none of them may hold the show.
+  uint64_t size = 0;
+  int fd = plat::open_for_reading(path, kMaxPictureFile, &size);
   if (fd < 0) return nullptr;
-  struct stat st;
   PictureHeader hdr;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-      !read_picture_header(fd, static_cast<uint64_t>(st.st_size), own, hdr) || lseek(fd, 0, SEEK_SET) != 0) {
+  if (size == 0 || !read_picture_header(fd, size, own, hdr) || lseek(fd, 0, SEEK_SET) != 0) {
     close(fd);
     return nullptr;
   }
@@ -363,11 +369,11 @@ HGLOBAL read_graphic_file(const char *path, Format own) {
   if (hdr.decode_width) {
     // Only PCX gets here: the decoder reads a copy whose header names a later
     // last column.
-    if (st.st_size > 0x7FFFFFFF) {
+    if (size > 0x7FFFFFFF) {
       close(fd);
       return nullptr;
     }
-    copy.resize(static_cast<size_t>(st.st_size));
+    copy.resize(static_cast<size_t>(size));
     bool whole = pread(fd, copy.data(), copy.size(), 0) == static_cast<ssize_t>(copy.size());
     close(fd);
     if (!whole) return nullptr;

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds Mirovane and shows the demo pictures in
-# demo/: full screen on the display when there is one (any key, click or mouse
-# move ends it), otherwise as the frames of a headless run of 30 seconds.
+# Installs the dependencies, builds the program and its format libraries (no
+# tests, no benchmarks) in build-demo/, and shows the demo pictures in demo/:
+# full screen on the display when there is one (any key, click or mouse move
+# ends it), otherwise as the frames of a headless run of 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+build="$root/build-demo"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROVANE_TESTS=OFF -DMIROVANE_BENCH=OFF
+cmake --build "$build" -j "$(nproc)"
 
 # The demo's own configuration directory, with a list naming the pictures by
 # their full paths: five formats and depths, five effects, five placements.
-home="$root/build/demo-home"
+home="$build/demo-home"
 mkdir -p "$home"
 pictures="$root/demo"
 {
@@ -30,11 +32,11 @@ pictures="$root/demo"
 } > "$home/MIROVANE.INI"
 
 if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
-  exec ./build/mirovane --windows-dir "$home" /s
+  exec "$build/mirovane" --windows-dir "$home" /s
 fi
 
-frames="$root/build/demo-frames"
+frames="$build/demo-frames"
 rm -rf "$frames"
-./build/mirovane --headless --windows-dir "$home" --run-ms 30000 --frames "$frames:100" /s
+"$build/mirovane" --headless --windows-dir "$home" --run-ms 30000 --frames "$frames:100" /s
 echo "No display: the first 30 seconds of the show are in $frames"
 echo "($(ls "$frames" | wc -l) frames of 640 x 480, one every 100 ms, named by their time in ms)."

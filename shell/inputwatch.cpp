@@ -1,6 +1,8 @@
-// The saver window's default procedure: any key, button, mouse movement away
-// from where the cursor was first seen, or loss of activation becomes one close
-// request, answered by the password gate with WM_CLOSE or WM_SAVERRESUME.
+// The saver window's default procedure: any key, button, wheel turn, mouse
+// movement away from where the cursor was first seen, loss of activation, or a
+// close asked for through the window manager (SC_CLOSE, which Alt+F4 also
+// makes) becomes one close request, answered by the password gate with WM_CLOSE
+// or WM_SAVERRESUME. Only the program's own end posts WM_CLOSE unasked.
 #include "platform/user/user.h"
 #include "shell/password.h"
 #include "shell/scrnsave.h"
@@ -28,7 +30,20 @@ LRESULT DEFSCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_MOUSEWHEEL:
       if (bCheckingPassword == 0) PostCloseRequest(hwnd);
+      break;
+
+    case WM_SYSCOMMAND:
+      // Closing is the password gate's to allow, never the default
+      // procedure's. Alt+F4 has posted a request for its key already; one
+      // request waiting is enough.
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        MSG pending;
+        if (bCheckingPassword == 0 && !PeekMessage(&pending, hwnd, WM_SAVERCLOSEREQ, WM_SAVERCLOSEREQ, PM_NOREMOVE))
+          PostCloseRequest(hwnd);
+        return 0;
+      }
       break;
 
     case WM_MOUSEMOVE: {
@@ -55,7 +70,7 @@ LRESULT DEFSCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       bCheckingPassword = 0;
       // Input typed or clicked around the dialog must not raise a new request.
       MSG msg;
-      while (PeekMessage(&msg, hwnd, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+      while (PeekMessage(&msg, hwnd, WM_MOUSEMOVE, WM_MOUSEWHEEL, PM_REMOVE)) {
       }
       while (PeekMessage(&msg, hwnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
       }

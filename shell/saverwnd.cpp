@@ -27,6 +27,8 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       LoadConfig();
+      // The show of an empty list is a black screen; the user is told why.
+      ReportEmptyList();
       previous_left = (int16_t)(GetSystemMetrics(SM_CXSCREEN) / 2);
       previous_top = (int16_t)(GetSystemMetrics(SM_CYSCREEN) / 2);
       StartShowTimers(hwnd);

@@ -2,6 +2,8 @@
 // and the message loop that lives as long as the window.
 #include "shell/scrnsave.h"
 
+#include <cstdio>
+
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "show/imagelist.h"
@@ -77,6 +79,10 @@ int WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int n
       REGISTERDIALOGCLASSES(hInstance);
       return 0;
     default:
+      // Nothing runs; the user learns how to run something.
+      fprintf(stderr, "mirovane: %s; \"mirovane /s\" runs the show, \"mirovane /c\" the configuration, "
+                      "\"mirovane --help\" tells more\n",
+              mode ? "unknown mode" : "no mode given");
       return 1;
   }
 }

@@ -1,7 +1,9 @@
 // Drawing through device contexts: BitBlt, StretchBlt, PatBlt, Rectangle,
 // FillRect, SetPixel and GetPixel. Each call turns logical coordinates into
 // surface pixels, clips once against the destination DC (and the source DC for
-// copies) and hands the clipped rectangles to the pixel engine.
+// copies) and hands the clipped rectangles to the pixel engine; a one-pixel copy
+// and SetPixel write their pixel directly, beside a general path that the tests
+// hold them against.
 #include <algorithm>
 #include <climits>
 
@@ -41,6 +43,26 @@ Rop solid(Dc &dc, COLORREF colour) { return solid_rop(dc, colour); }
 
 void fill_logical(Dc &dc, long long left, long long top, long long right, long long bottom, const Rop &rop) {
   fill_logical(dc, left, top, right, bottom, rop, dc_clip(dc));
+}
+
+// A 1 x 1 SRCCOPY, the step of effects that lay a picture down pixel by pixel: the
+// two points are checked against the DCs' areas and the pixel moves on its own,
+// without raster-operation masks or rectangles. Draws exactly what the general
+// path draws.
+BOOL copy_pixel(HDC dest, int x, int y, HDC source, int xSrc, int ySrc) {
+  Dc *dd = dc_of(dest);
+  Dc *sd = dc_of(source);
+  if (!dd || !sd) return FALSE;
+  Surface &d = *dd->surface;
+  const Surface &s = *sd->surface;
+  const long long dx = dev_x(*dd, x), dy = dev_y(*dd, y);
+  const long long sx = dev_x(*sd, xSrc), sy = dev_y(*sd, ySrc);
+  // Outside either DC nothing is copied, as for any copy clipped away.
+  if (!inside_rect(dc_clip(*dd), dx, dy) || !inside_rect(dc_clip(*sd), sx, sy)) return TRUE;
+  const int px = static_cast<int>(dx), py = static_cast<int>(dy);
+  d.set_pixel(px, py, convert_pixel(s.format, s.pixel(static_cast<int>(sx), static_cast<int>(sy)), d.format));
+  d.touch(px, py, px + 1, py + 1);
+  return TRUE;
 }
 
 }  // namespace
@@ -98,7 +120,8 @@ void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int s
 
 using namespace plat::gdi;
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD code) {
+BOOL plat::gdi::bitblt_general(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc,
+                                DWORD code) {
   Dc *dd = dc_of(dest);
   if (!dd) return FALSE;
   Rop rop;
@@ -206,14 +229,28 @@ int FillRect(HDC hdc, const RECT *rect, HBRUSH brush) {
   return 1;
 }
 
+COLORREF plat::gdi::set_pixel_general(HDC hdc, int x, int y, COLORREF colour) {
+  Dc *dc = dc_of(hdc);
+  if (!dc) return static_cast<COLORREF>(-1);
+  if (!inside_rect(dc_clip(*dc), dev_x(*dc, x), dev_y(*dc, y))) return static_cast<COLORREF>(-1);
+  const Rop rop = solid(*dc, colour);
+  fill_logical(*dc, x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1, rop);
+  return pixel_colour(dc->surface->format, rop.apply(0, 0));
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD code) {
+  if (width == 1 && height == 1 && code == SRCCOPY) return copy_pixel(dest, x, y, source, xSrc, ySrc);
+  return bitblt_general(dest, x, y, width, height, source, xSrc, ySrc, code);
+}
+
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   Dc *dc = dc_of(hdc);
   if (!dc) return static_cast<COLORREF>(-1);
-  long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
-  RECT c = dc_clip(*dc);
-  if (!inside_rect(c, dx, dy)) return static_cast<COLORREF>(-1);
+  const long long dx = dev_x(*dc, x), dy = dev_y(*dc, y);
+  if (!inside_rect(dc_clip(*dc), dx, dy)) return static_cast<COLORREF>(-1);
+  // The pixel is written directly; the general path fills a 1 x 1 rectangle.
   Surface &s = *dc->surface;
-  uint32_t p = colour_pixel(*dc, colour);
+  const uint32_t p = colour_pixel(*dc, colour);
   s.set_pixel(static_cast<int>(dx), static_cast<int>(dy), p);
   s.touch(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dx) + 1, static_cast<int>(dy) + 1);
   return pixel_colour(s.format, p);

@@ -172,4 +172,10 @@ RECT dev_rect(const Dc &dc, long long left, long long top, long long right, long
 void stretch_to_dc(Dc &dc, int x, int y, int w, int h, const Surface &src, int sx, int sy, int sw, int sh,
                    const Rop &rop);
 
+// The general paths of BitBlt and SetPixel. BitBlt takes a path of its own for a
+// 1 x 1 SRCCOPY and SetPixel writes its pixel directly; these draw the same
+// through rectangles and raster operations, for the tests to compare.
+BOOL bitblt_general(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD code);
+COLORREF set_pixel_general(HDC hdc, int x, int y, COLORREF colour);
+
 }  // namespace plat::gdi

@@ -1,6 +1,7 @@
 // Surfaces and the display: allocation, the screen, the window surfaces that the
 // window manager attaches, and the composition of windows over the screen.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/core/settings.h"
@@ -46,6 +47,25 @@ WindowRec *find(HWND window) {
 WindowAreaHook area_hook = nullptr;
 PaintHook paint_hook_fn = nullptr;
 
+// Bytes a row of the surface's own store.
+size_t own_stride(const Surface &s) {
+  return (static_cast<size_t>(s.width) * s.bytes_per_pixel() + 3) & ~size_t(3);
+}
+
+void copy_rows(uint8_t *to, size_t to_stride, const uint8_t *from, size_t from_stride, const Surface &s) {
+  const size_t bytes = static_cast<size_t>(s.width) * s.bytes_per_pixel();
+  for (int y = 0; y < s.height; ++y)
+    std::memcpy(to + static_cast<size_t>(y) * to_stride, from + static_cast<size_t>(y) * from_stride, bytes);
+}
+
+// Moves lent content back into the surface's own store.
+void take_back(Surface &s) {
+  if (!s.store || s.bits == s.store.get()) return;
+  copy_rows(s.store.get(), own_stride(s), s.bits, s.stride, s);
+  s.bits = s.store.get();
+  s.stride = own_stride(s);
+}
+
 int clamp_side(int v) { return std::clamp(v, 1, 32767); }
 
 void apply_settings(bool force) {
@@ -71,7 +91,7 @@ std::shared_ptr<Surface> make_surface(Format format, int width, int height) {
   s->format = format;
   s->width = width;
   s->height = height;
-  s->stride = (static_cast<size_t>(width) * s->bytes_per_pixel() + 3) & ~size_t(3);
+  s->stride = own_stride(*s);
   size_t bytes = s->stride * static_cast<size_t>(height);
   if (bytes > kMaxSurfaceBytes) return nullptr;
   s->store.reset(new (std::nothrow) uint8_t[bytes]());
@@ -124,6 +144,8 @@ bool create_window_surface(HWND window, int width, int height) {
 }
 
 void destroy_window_surface(HWND window) {
+  // A DC may still hold the surface; it must not draw into memory that goes.
+  if (WindowRec *r = find(window)) take_back(*r->surface);
   auto &w = windows();
   w.erase(std::remove_if(w.begin(), w.end(), [&](const WindowRec &r) { return r.window == window; }), w.end());
 }
@@ -134,6 +156,7 @@ bool resize_window_surface(HWND window, int width, int height) {
   if (r->surface->width == width && r->surface->height == height) return true;
   auto s = make_surface(r->surface->format, width, height);
   if (!s) return false;
+  take_back(*r->surface);
   int w = std::min(width, r->surface->width), h = std::min(height, r->surface->height);
   Rop copy;
   make_rop(SRCCOPY, s->format, 0, &copy);
@@ -145,6 +168,23 @@ bool resize_window_surface(HWND window, int width, int height) {
 Surface *window_surface(HWND window) {
   WindowRec *r = find(window);
   return r ? r->surface.get() : nullptr;
+}
+
+bool lend_window_pixels(HWND window, uint8_t *bits, size_t stride) {
+  WindowRec *r = find(window);
+  if (!r || !bits || !r->surface->store) return false;
+  Surface &s = *r->surface;
+  if (stride < static_cast<size_t>(s.width) * s.bytes_per_pixel()) return false;
+  if (s.bits == bits && s.stride == stride) return true;
+  take_back(s);
+  copy_rows(bits, stride, s.bits, s.stride, s);
+  s.bits = bits;
+  s.stride = stride;
+  return true;
+}
+
+void take_back_window_pixels(HWND window) {
+  if (WindowRec *r = find(window)) take_back(*r->surface);
 }
 
 void set_window_position(HWND window, int x, int y) {

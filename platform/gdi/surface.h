@@ -86,6 +86,15 @@ void destroy_window_surface(HWND window);
 // Keeps the old content in the top-left corner; the rest is black.
 bool resize_window_surface(HWND window, int width, int height);
 Surface *window_surface(HWND window);
+// Memory the backend shows a window from, lent to the window's surface so that
+// drawing lands there and needs no copy to be shown: it must hold the surface's
+// format and size, `stride` bytes a row. The content moves there, and the
+// surface's own store waits until the memory is taken back, when the content
+// moves back. The GDI takes it back itself before it resizes or destroys the
+// surface; the backend before the memory goes. False, with nothing lent, when
+// the window has no surface or the rows are too short.
+bool lend_window_pixels(HWND window, uint8_t *bits, size_t stride);
+void take_back_window_pixels(HWND window);
 void set_window_position(HWND window, int x, int y);
 void set_window_visible(HWND window, bool visible);
 void raise_window(HWND window);  // to the top of the z-order

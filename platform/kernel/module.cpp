@@ -79,29 +79,26 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   for (char &c : name)
     if (c == '\\') c = '/';
 
-  // A bare name lives beside the executable, never in the current directory.
+  // A bare name lives beside the executable, and a relative path starts there:
+  // the current directory is never looked in, so wherever the program was
+  // started from cannot plant a library in it.
   std::string dir, last;
-  size_t slash = name.rfind('/');
-  if (slash == std::string::npos) {
+  if (name[0] != '/') {
     std::string exe = executable_path();
     size_t s = exe.rfind('/');
     if (s == std::string::npos) return error_code(kFileNotFound);
-    dir = s == 0 ? "/" : exe.substr(0, s);
-    last = name;
-  } else {
-    dir = slash == 0 ? "/" : name.substr(0, slash);
-    last = name.substr(slash + 1);
+    name = (s == 0 ? "" : exe.substr(0, s)) + "/" + name;
   }
+  size_t slash = name.rfind('/');
+  dir = slash == 0 ? "/" : name.substr(0, slash);
+  last = name.substr(slash + 1);
   if (last.empty()) return error_code(kFileNotFound);
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return error_code(kPathNotFound);
   std::string path = find_nocase_in_dir(dir, last);
   if (path.empty()) return error_code(kFileNotFound);
-  if (path[0] != '/') {
-    // Keep the full path, as GetModuleFileName reports it.
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd)) path = std::filesystem::path(std::string(cwd) + "/" + path).lexically_normal();
-  }
+  // The full path without "." and ".." steps, as GetModuleFileName reports it.
+  path = std::filesystem::path(path).lexically_normal();
 
   Modules &m = modules();
   std::lock_guard lock(m.mutex);

@@ -25,7 +25,7 @@ namespace {
 constexpr size_t npos = std::string::npos;
 // A profile larger than this is not a profile; refusing it keeps a stray huge file
 // from being read whole on every call.
-constexpr off_t kMaxProfileBytes = 64 << 20;
+constexpr uint64_t kMaxProfileBytes = 64 << 20;
 
 std::string_view trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -100,27 +100,8 @@ size_t find_key(const std::vector<std::string> &lines, size_t header, std::strin
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult read_whole(const std::string &path, std::string &out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) {
-    close(fd);
-    return ReadResult::Failed;
-  }
-  out.clear();
-  char buf[16384];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || out.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxProfileBytes)) {
-      close(fd);
-      return ReadResult::Failed;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return ReadResult::Ok;
+  if (read_whole_file(path.c_str(), kMaxProfileBytes, &out)) return ReadResult::Ok;
+  return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
 }
 
 // The lines of the profile, empty when it is missing or unreadable.
@@ -271,32 +252,41 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
   return negative ? 0u - n : n;
 }
 
-BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-  if (!section) return !key && !value && !fileName;  // all NULL: nothing is cached to flush
-  if (!fileName || !*fileName) return FALSE;
+// Profile files hold secrets (CONTROL.INI the password), so every write leaves
+// the file its owner's alone, whatever it was before.
+int plat::stage_profile_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName, StagedFile *out) {
+  if (!section || !fileName || !*fileName) return -1;
   // A line break (or a bracket or '=' where it ends the name) would change the
   // file's structure instead of storing the text: refused.
   std::string_view s = trim(section);
-  if (s.empty() || has_line_break(s) || s.find(']') != npos) return FALSE;
+  if (s.empty() || has_line_break(s) || s.find(']') != npos) return -1;
   if (key) {
     std::string_view k = trim(key);
-    if (k.empty() || has_line_break(k) || k.find('=') != npos || k[0] == ';' || k[0] == '[') return FALSE;
+    if (k.empty() || has_line_break(k) || k.find('=') != npos || k[0] == ';' || k[0] == '[') return -1;
   }
-  if (value && has_line_break(value)) return FALSE;
+  if (value && has_line_break(value)) return -1;
 
   std::string path = resolve_in_windows_directory(fileName);
-  if (path.empty()) return FALSE;
+  if (path.empty()) return -1;
   std::string bytes;
   ReadResult r = read_whole(path, bytes);
-  if (r == ReadResult::Failed) return FALSE;  // never replace what could not be read
+  if (r == ReadResult::Failed) return -1;  // never replace what could not be read
   std::vector<std::string> lines = split_lines(bytes);
-  if (!apply(lines, s, key, value)) return TRUE;
-  if (in_windows_directory(path) && !ensure_windows_directory()) return FALSE;
+  if (!apply(lines, s, key, value)) return 0;
+  if (in_windows_directory(path) && !ensure_windows_directory()) return -1;
 
-  std::string out;
+  std::string text;
   for (const std::string &line : lines) {
-    out += line;
-    out += "\r\n";
+    text += line;
+    text += "\r\n";
   }
-  return replace_file(path.c_str(), out.data(), out.size(), 0600);
+  return stage_file(path.c_str(), text.data(), text.size(), FileAccess::Private, out) ? 1 : -1;
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+  if (!section) return !key && !value && !fileName;  // all NULL: nothing is cached to flush
+  StagedFile staged;
+  int r = stage_profile_string(section, key, value, fileName, &staged);
+  if (r <= 0) return r == 0;
+  return commit_staged(&staged, 1);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/clock.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/global_extent.h"
 #include "platform/mmsystem/audio.h"
 #include "platform/mmsystem/mmsystem.h"
@@ -39,15 +40,13 @@ void stop_now() {
 }
 
 // Files larger than this are no cue anyone wants to hear.
-constexpr long kMaxWaveFile = 64L << 20;
+constexpr uint64_t kMaxWaveFile = 64ULL << 20;
 
 bool read_wave_file(const char *path, std::vector<uint8_t> *bytes) {
-  std::unique_ptr<FILE, int (*)(FILE *)> file(fopen(path, "rb"), fclose);
-  if (!file || fseek(file.get(), 0, SEEK_END) != 0) return false;
-  long size = ftell(file.get());
-  if (size <= 0 || size > kMaxWaveFile || fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  bytes->resize(static_cast<size_t>(size));
-  return fread(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
+  std::string whole;
+  if (!read_whole_file(path, kMaxWaveFile, &whole) || whole.empty()) return false;
+  bytes->assign(whole.begin(), whole.end());
+  return true;
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ namespace plat::user {
 namespace {
 
 struct Event {
-  enum class Type { Key, Char, Move, Button } type = Type::Key;
+  enum class Type { Key, Char, Move, Button, Wheel } type = Type::Key;
   int vk = 0;
   bool down = false;
   int ch = 0;
   int x = 0, y = 0;
   int button = 0;
+  int notches = 0;  // Wheel: away from the user positive
   int64_t time = 0;
   HWND target = nullptr;  // Char: the window its key went to
 };
@@ -128,6 +129,12 @@ bool describe(const Event &e, MSG *m) {
   if (e.type == Event::Type::Move) {
     m->message = WM_MOUSEMOVE;
     m->wParam = flags;
+    return true;
+  }
+  if (e.type == Event::Type::Wheel) {
+    m->message = WM_MOUSEWHEEL;
+    m->wParam = static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(flags, e.notches * WHEEL_DELTA)));
+    m->lParam = MAKELPARAM(e.x, e.y);  // screen coordinates, as Windows gives them
     return true;
   }
   const WPARAM bit = e.button == 0 ? MK_LBUTTON : e.button == 1 ? MK_RBUTTON : MK_MBUTTON;
@@ -283,6 +290,19 @@ void input_button(int button, bool is_down, int x, int y) {
   push(e);
 }
 
+void input_wheel(int notches, int x, int y) {
+  if (notches == 0) return;
+  cursor = POINT{x, y};
+  cursor_known = true;
+  Event e;
+  e.type = Event::Type::Wheel;
+  e.notches = std::clamp(notches, -273, 273);  // what a 16-bit turn can hold
+  e.x = x;
+  e.y = y;
+  e.time = clock_ms();
+  push(e);
+}
+
 void set_key_state(int vk, bool is_down) {
   if (vk <= 0 || vk > 0xFF) return;
   if (is_down)
@@ -294,6 +314,11 @@ void set_key_state(int vk, bool is_down) {
 void request_close(HWND window) {
   HWND target = window ? window : main_window();
   if (target) PostMessage(target, WM_CLOSE, 0, 0);
+}
+
+void request_user_close(HWND window) {
+  HWND target = window ? window : main_window();
+  if (target) PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 POINT cursor_position() {

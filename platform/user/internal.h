@@ -106,12 +106,18 @@ void input_key(int virtual_key, bool down, int character);  // character 0: none
 void input_char(int character);
 void input_mouse_move(int x, int y);                          // screen coordinates
 void input_button(int button, bool down, int x, int y);      // 0 left, 1 right, 2 middle
+void input_wheel(int notches, int x, int y);                 // away from the user positive
 // Sets a key's state without a message: keys already held when the program
 // starts.
 void set_key_state(int virtual_key, bool down);
-// A close asked for from outside (window manager, signal): WM_CLOSE is posted
-// to the window, or to the main window when `window` is null.
+// The program's own end (a signal, the end of a headless run, the daemon's
+// window going away): WM_CLOSE is posted to the window, or to the main window
+// when `window` is null, and nothing may refuse it.
 void request_close(HWND window);
+// A close asked for by the user through the window manager (its close button or
+// key, a quit request): WM_SYSCOMMAND SC_CLOSE is posted, as a close box does on
+// Windows, so the window's procedure decides what closing means.
+void request_user_close(HWND window);
 
 // The cursor: where it is and whether it is shown.
 POINT cursor_position();

@@ -67,6 +67,11 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELAST 0x0209
+// The wheel, which the mice of Windows 3.1 did not have: wParam holds the
+// mouse flags in its low word and the turn in its high word (120 a notch, away
+// from the user positive), as later Windows sends it.
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302

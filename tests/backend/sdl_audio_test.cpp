@@ -1,6 +1,8 @@
 // The SDL sound device on SDL's silent "dummy" driver: cues are converted and
 // mixed, a new cue cuts off the last, a stop silences it, a beep mixes over it,
 // and closing the device leaves sndPlaySound recording as before.
+#include "platform/backend/sdl/sdl_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/backend/sdl/sdl_audio.h"
 #include "platform/mmsystem/audio.h"
 #include "platform/mmsystem/mmsystem.h"
 
@@ -42,7 +43,11 @@ TEST(SdlAudio, CuesPlayOnTheDeviceAndStop) {
   plat::backend::start_audio();
   plat::audio::clear_events();
   const std::string mono8 = wave(11025, 1, 8, 2000), stereo16 = wave(22050, 2, 16, 3000);
+  // The device is opened by the first cue, not before; a stop opens nothing.
+  sndPlaySound(nullptr, 0);
+  EXPECT_FALSE(plat::backend::audio_device_open());
   EXPECT_TRUE(sndPlaySound(mono8.data(), SND_MEMORY | SND_ASYNC | SND_NODEFAULT));
+  EXPECT_TRUE(plat::backend::audio_device_open());
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_TRUE(sndPlaySound(stereo16.data(), SND_MEMORY | SND_ASYNC | SND_LOOP | SND_NODEFAULT));
   plat::backend::beep_audio();
@@ -50,6 +55,7 @@ TEST(SdlAudio, CuesPlayOnTheDeviceAndStop) {
   sndPlaySound(nullptr, 0);
   plat::backend::audio_idle();
   plat::backend::stop_audio();
+  EXPECT_FALSE(plat::backend::audio_device_open());
   // Without the device the cues are only recorded.
   EXPECT_TRUE(sndPlaySound(mono8.data(), SND_MEMORY | SND_ASYNC | SND_NODEFAULT));
   sndPlaySound(nullptr, 0);
@@ -57,5 +63,23 @@ TEST(SdlAudio, CuesPlayOnTheDeviceAndStop) {
   for (const auto &e : plat::audio::events()) (e.start ? starts : stops)++;
   EXPECT_EQ(starts, 3);
   EXPECT_GE(stops, 2);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SdlAudio, BeepOpensTheDeviceAndAMissingDeviceIsNoError) {
+  const std::string cue = wave(11025, 1, 8, 200);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  plat::backend::start_audio();
+  EXPECT_TRUE(sndPlaySound(cue.data(), SND_MEMORY | SND_ASYNC | SND_NODEFAULT));
+  plat::backend::beep_audio();
+  EXPECT_FALSE(plat::backend::audio_device_open());
+  sndPlaySound(nullptr, 0);
+  plat::backend::stop_audio();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  plat::backend::start_audio();
+  plat::backend::beep_audio();
+  EXPECT_TRUE(plat::backend::audio_device_open());
+  plat::backend::stop_audio();
+  plat::audio::clear_events();
   unsetenv("SDL_AUDIODRIVER");
 }

@@ -1,5 +1,6 @@
 // MIROVANE.INI: the reader's matching rules, the writer's exact layout, the round
-// trip, bad files, and saves that fail or are cut short.
+// trip, bad files and things that are no files, and saves that fail, are cut
+// short, or must write both files or neither.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -253,4 +254,120 @@ TEST_F(ConfigFile, SaveKilledMidwayLeavesOldOrNewFileWhole) {
     ASSERT_EQ(now.size(), whole.size()) << "round " << round;
     ASSERT_EQ(now.substr(now.find("[Mirovane]")), whole.substr(whole.find("[Mirovane]")));
   }
+}
+
+// What is in the configuration files' place on a real machine: it may be no
+// file at all, may start with a byte-order mark, and a save writes both files
+// or neither.
+namespace {
+
+std::string FileIn(const char *name) { return mirotest::windows_dir() + "/" + name; }
+
+mode_t ModeOf(const std::string &path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST_F(ConfigFile, WhatIsNoRegularFileGivesAnEmptyListAndOneLine) {
+  struct Case {
+    const char *name;
+    void (*make)(const std::string &path);
+  } cases[] = {
+      {"Fifo", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"Directory", [](const std::string &p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
+      {"Huge",
+       [](const std::string &p) {
+         mirotest::write_file(p, "Image=a.bmp,1,2,3,\r\n");
+         ASSERT_EQ(truncate(p.c_str(), (64 << 20) + 1), 0);
+       }},
+  };
+  for (const Case &c : cases) {
+    std::string path = FileIn("MIROVANE.INI");
+    c.make(path);
+    testing::internal::CaptureStderr();
+    LoadConfig();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(imageindex, 0) << c.name;
+    EXPECT_NE(said.find(path), std::string::npos) << c.name << ": " << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << c.name << ": one line, " << said;
+    rmdir(path.c_str());
+    unlink(path.c_str());
+  }
+  // A missing file is no fault: nothing is said.
+  testing::internal::CaptureStderr();
+  LoadConfig();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(ConfigFile, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  mirotest::write_file(FileIn("MIROVANE.INI"), "\xEF\xBB\xBFImage=a.bmp,3,5,0,\r\nDefaultEffect = 4\r\n");
+  LoadConfig();
+  ASSERT_EQ(imageindex, 1);
+  EXPECT_STREQ(Entry(0).fileName, "a.bmp");
+  EXPECT_EQ(Entry(0).effectIndex, 3);
+  EXPECT_EQ(Entry(0).duration, 5);
+  EXPECT_EQ(DefaultEffect, 4);
+  // Only at the very start: anywhere else the bytes are the line's own.
+  Reset();
+  mirotest::write_file(FileIn("MIROVANE.INI"), "\r\n\xEF\xBB\xBFImage=a.bmp,3,5,0,\r\n");
+  LoadConfig();
+  EXPECT_EQ(imageindex, 0);
+}
+
+TEST_F(ConfigFile, ASaveWritesBothFilesOrNeither) {
+  mirotest::write_file(FileIn("MIROVANE.INI"), "Image=old.bmp,1,2,3,\r\n");
+  mirotest::write_file(FileIn("CONTROL.INI"), "[Screen Saver.Mirovane]\r\nPWProtected=0\r\n");
+  LoadConfig();
+  ASSERT_EQ(imageindex, 1);
+  std::strcpy(LibraryPath, "changed");
+
+  // CONTROL.INI cannot be written (a directory is in its place): the list stays.
+  bPassword = 1;
+  const std::string list = mirotest::read_file(FileIn("MIROVANE.INI"));
+  ASSERT_EQ(rename(FileIn("CONTROL.INI").c_str(), FileIn("saved").c_str()), 0);
+  ASSERT_EQ(mkdir(FileIn("CONTROL.INI").c_str(), 0700), 0);
+  testing::internal::CaptureStderr();
+  SaveConfig();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(mirotest::read_file(FileIn("MIROVANE.INI")), list);
+  EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+  rmdir(FileIn("CONTROL.INI").c_str());
+  ASSERT_EQ(rename(FileIn("saved").c_str(), FileIn("CONTROL.INI").c_str()), 0);
+
+  // MIROVANE.INI cannot be written: the switch stays off.
+  ASSERT_EQ(rename(FileIn("MIROVANE.INI").c_str(), FileIn("saved").c_str()), 0);
+  ASSERT_EQ(mkdir(FileIn("MIROVANE.INI").c_str(), 0700), 0);
+  testing::internal::CaptureStderr();
+  SaveConfig();
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Mirovane", "PWProtected", 7, "CONTROL.INI"), 0u);
+  EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+  rmdir(FileIn("MIROVANE.INI").c_str());
+  ASSERT_EQ(rename(FileIn("saved").c_str(), FileIn("MIROVANE.INI").c_str()), 0);
+
+  // Both can: both change, and nothing is said.
+  testing::internal::CaptureStderr();
+  SaveConfig();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Mirovane", "PWProtected", 7, "CONTROL.INI"), 1u);
+  EXPECT_NE(mirotest::read_file(FileIn("MIROVANE.INI")).find("LibraryPath = changed"), std::string::npos);
+  LibraryPath[0] = 0;
+}
+
+TEST_F(ConfigFile, ANewListFollowsTheUmaskAndTheSwitchIsPrivate) {
+  const mode_t old_mask = umask(077);
+  SaveConfig();
+  EXPECT_EQ(ModeOf(FileIn("MIROVANE.INI")), 0600u);
+  EXPECT_EQ(ModeOf(FileIn("CONTROL.INI")), 0600u);
+  unlink(FileIn("MIROVANE.INI").c_str());
+  umask(022);
+  chmod(FileIn("CONTROL.INI").c_str(), 0644);
+  bPassword = 1;
+  SaveConfig();
+  umask(old_mask);
+  EXPECT_EQ(ModeOf(FileIn("MIROVANE.INI")), 0644u);
+  EXPECT_EQ(ModeOf(FileIn("CONTROL.INI")), 0600u);
 }

@@ -1,20 +1,78 @@
 #!/usr/bin/env bash
 # End to end on a real display: the program under Xvfb with the SDL backend
 # covers the screen with its window, shows a picture, and exits with 0 when a
-# key is pressed. Skipped (77) when Xvfb, xdotool or ImageMagick is missing.
+# key is pressed or the wheel turned; with a password, Alt+F4 and the wheel do
+# not end it, SIGTERM does. Skipped (77) when Xvfb, xdotool or ImageMagick is missing.
 # Usage: sdl_show.sh PROGRAM
 set -euo pipefail
 program=$1
 # A sanitized build reports leaks at exit; those of the system libraries that
+<<<<<<< HEAD
 # SDL opens are not the program's (display.sh names their suppressions).
 tools=
 source "$(dirname "$0")/display.sh"
+=======
+# SDL opens are not the program's.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and tells it. It must not reset
+# when the first copy of the program leaves, or the next one finds no display.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+>>>>>>> main
+
+# Starts the saver and waits for its window; sets program_pid and window.
+start_saver() {
+  "$program" --windows-dir "$work" /s >"$work/out.log" 2>&1 &
+  program_pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name 'Screen Saver.Mirovane' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { echo "no saver window appeared"; cat "$work/out.log"; exit 1; }
+}
+
+# Waits up to 5 s for the saver to end with 0.
+expect_end() {
+  for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then echo "$1 did not end the saver"; exit 1; fi
+  set +e
+  wait "$program_pid"
+  local code=$?
+  set -e
+  program_pid=
+  [ "$code" -eq 0 ] || { echo "$1: exit code $code"; cat "$work/out.log"; exit 1; }
+  echo "ended with 0 on $1"
+}
 
 # One orange picture, shown at once (None), centred, for a minute.
 convert -size 200x100 xc:'#ff8000' BMP3:"$work/orange.bmp"
 printf '[Mirovane]\r\nImage=%s,7,60,1,\r\n' "$work/orange.bmp" >"$work/MIROVANE.INI"
 
 start=$(date +%s%N)
+<<<<<<< HEAD
 "$program" --windows-dir "$work" /s >"$work/out.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
@@ -26,6 +84,9 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -n "$window" ] || { echo "no saver window appeared"; cat "$work/out.log"; exit 1; }
+=======
+start_saver
+>>>>>>> main
 echo "window mapped after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 geometry=$(xdotool getwindowgeometry "$window" | tr -d ' ')
 echo "$geometry"
@@ -54,15 +115,23 @@ done
 [ "$(pixel 300 250)" = "FF8000" ] && [ "$(pixel 499 349)" = "FF8000" ] || { echo "the picture is not centred"; exit 1; }
 
 xdotool key --window "$window" a
-for _ in $(seq 100); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if kill -0 "$program_pid" 2>/dev/null; then echo "a key did not end the saver"; exit 1; fi
-set +e
-wait "$program_pid"
-code=$?
-set -e
-program_pid=
-[ "$code" -eq 0 ] || { echo "exit code $code"; cat "$work/out.log"; exit 1; }
-echo "ended with 0 on a key"
+expect_end "a key"
+
+# The wheel ends the show like a click.
+start_saver
+sleep 0.3
+xdotool click --window "$window" 5
+expect_end "the wheel"
+
+# With a password, Alt+F4 and the wheel ask for it (the show goes on while no
+# password has been typed); only a signal, the program's own end, closes it.
+printf '[ScreenSaver]\r\nPassword=K\r\n[Screen Saver.Mirovane]\r\nPWProtected=1\r\n' >"$work/CONTROL.INI"
+start_saver
+sleep 0.3
+xdotool key --window "$window" alt+F4
+xdotool click --window "$window" 4
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || { echo "Alt+F4 or the wheel ended a protected show"; cat "$work/out.log"; exit 1; }
+echo "Alt+F4 and the wheel left the protected show running"
+kill -TERM "$program_pid"
+expect_end "SIGTERM"

@@ -259,15 +259,17 @@ unsigned seed_drawing(int r) {
 TEST(RandomPick, OneDrawScaledBelowN) {
   struct Case {
     int r;
-    uint16_t n, k;
+    uint32_t n, k;
   } cases[] = {{0, 17, 0},    {32767, 17, 16},       {16383, 2, 0},
-               {16384, 2, 1}, {32767, 65535, 65533}, {32767, 1, 0}};
+               {16384, 2, 1}, {32767, 65535, 65533}, {32767, 1, 0},
+               // Beyond 16 bits, where the 32-bit product would overflow.
+               {32767, 129600, 129596}, {16384, 1000000, 500000}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "draw " << c.r << ", n " << c.n);
     win16::srand(seed_drawing(c.r));
     EXPECT_EQ(RandomBelow(c.n), c.k);
   }
-  EXPECT_EQ(RandomBelow(0), 0);
+  EXPECT_EQ(RandomBelow(0), 0u);
 }
 
 TEST(RandomPick, TwoDrawsJoinedLowFirstEachScaled) {

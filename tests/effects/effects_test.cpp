@@ -2,6 +2,8 @@
 // None's pixels, the wipes' tick counts and end states, the sound cue's life,
 // "Random Effect", and failures that give a picture up without leaving anything.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -204,7 +206,16 @@ TEST_F(EffectTest, BuiltInCueOfEachEffect) {
 
 TEST_F(EffectTest, RandomEffectForwardsToAnotherRowNeverItself) {
   open_show(24, 96, 80);
-  add_picture(showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4)), kRandom, 0, PLACE_UPPERLEFT);
+  const std::string picture = showtest::write_picture("p.bmp", showtest::ramp_picture(13, 4));
+  // Each row's own showing of the picture, to tell the rows apart by.
+  showtest::Showing own[17];
+  for (uint16_t row = 0; row < GetMaxEffect(); ++row) {
+    if (row == kRandom) continue;
+    add_picture(picture, row, 0, PLACE_UPPERLEFT);
+    own[row] = run_showing();
+    clear_list();
+  }
+  add_picture(picture, kRandom, 0, PLACE_UPPERLEFT);
   int picked[17] = {};
   for (time_t second = 900000000; second < 900000300; ++second) {
     plat::clock_set_virtual(second);
@@ -216,11 +227,8 @@ TEST_F(EffectTest, RandomEffectForwardsToAnotherRowNeverItself) {
     showtest::Showing s = run_showing();
     SCOPED_TRACE(testing::Message() << "second " << second << ", row " << row);
     ASSERT_FALSE(s.given_up);
-    // The wipes are told apart by their Disappear; every other row is None's so far.
-    int appear = row == kWleft || row == kWright ? 2 : 1;
-    int disappear = row == kWleft ? 3 : row == kWright ? 2 : 1;
-    EXPECT_EQ(s.appear, appear);
-    EXPECT_EQ(s.disappear, disappear);
+    EXPECT_EQ(s.appear, own[row].appear);
+    EXPECT_EQ(s.disappear, own[row].disappear);
   }
   // Seconds that draw this row itself were among them.
   EXPECT_GT(picked[kRandom], 0);
@@ -334,6 +342,15 @@ TEST_F(EffectTest, LoadWaveReadsTheWholeFileWithRoomAfterIt) {
   }
   EXPECT_EQ(LoadWave((mirotest::windows_dir() + "/missing.wav").c_str()), nullptr);
   EXPECT_EQ(LoadWave(mirotest::windows_dir().c_str()), nullptr);
+  // Neither a FIFO (whose open would wait for a writer), a device nor a file past
+  // a cue's size is read.
+  std::string fifo = mirotest::windows_dir() + "/fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadWave(fifo.c_str()), nullptr);
+  EXPECT_EQ(LoadWave("/dev/zero"), nullptr);
+  std::string huge = showtest::write_file("huge.wav", "RIFF");
+  ASSERT_EQ(truncate(huge.c_str(), (64 << 20) + 1), 0);
+  EXPECT_EQ(LoadWave(huge.c_str()), nullptr);
   plat::test::fail_nth(plat::Call::GlobalAlloc, 1);
   EXPECT_EQ(LoadWave(showtest::write_file("w.wav", "RIFF").c_str()), nullptr);
 }

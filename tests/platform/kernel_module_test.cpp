@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,10 +85,15 @@ TEST(Library, Failures) {
   for (const Case &c : cases) EXPECT_EQ(code(LoadLibrary(c.name.c_str())), c.want) << c.name;
   EXPECT_EQ(code(LoadLibrary(nullptr)), 2u);
 
-  HINSTANCE copy = LoadLibrary("./copy16.dll");
-  EXPECT_GE(code(copy), 32u) << "by an explicit relative path it is found";
-  EXPECT_EQ(module_name(copy), dir + "/COPY16.DLL");
-  FreeLibrary(copy);
+  // A relative path starts beside the executable too, never here.
+  EXPECT_EQ(code(LoadLibrary("./copy16.dll")), 2u);
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+  mirotest::write_file(dir + "/sub/COPY16.DLL", mirotest::read_file(MIROVANE_BINARY_DIR "/KPROBE16.DLL"));
+  EXPECT_EQ(code(LoadLibrary("sub/copy16.dll")), 3u);
+  HINSTANCE beside = LoadLibrary("./kprobe16.dll");
+  EXPECT_GE(code(beside), 32u) << "by a relative path from the executable's directory it is found";
+  EXPECT_EQ(module_name(beside), MIROVANE_BINARY_DIR "/KPROBE16.DLL");
+  FreeLibrary(beside);
   ASSERT_EQ(chdir(old_cwd), 0);
 
   plat::test::fail_nth(plat::Call::LoadLibrary, 1);
@@ -111,36 +117,86 @@ TEST(Module, ProgramNameAndVersion) {
   EXPECT_EQ(HIWORD(v), 0x0500);
 }
 
-TEST(InstanceLock, HeldByAnotherProcessPerDirectory) {
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    char c = plat::acquire_instance_lock() ? 'y' : 'n';
-    if (write(ready[1], &c, 1) != 1) _exit(2);
-    if (read(done[0], &c, 1) < 0) _exit(2);  // hold the lock until the parent is done
-    _exit(0);
+namespace {
+
+// Another copy of the program: a child process that takes the lock of the
+// current configuration directory and holds it until it is ended.
+class OtherCopy {
+ public:
+  OtherCopy() {
+    if (pipe(ready_) != 0 || pipe(done_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      char c = plat::acquire_instance_lock() ? 'y' : 'n';
+      if (write(ready_[1], &c, 1) != 1) _exit(2);
+      if (read(done_[0], &c, 1) < 0) _exit(2);  // hold the lock until ended
+      plat::release_instance_lock();
+      _exit(0);
+    }
+    char c = 0;
+    took_ = child_ > 0 && read(ready_[0], &c, 1) == 1 && c == 'y';
   }
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  EXPECT_EQ(c, 'y');
+  ~OtherCopy() {
+    end();
+    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]})
+      if (fd >= 0) close(fd);
+  }
+  bool took() const { return took_; }
+  void end() {
+    if (child_ <= 0) return;
+    if (write(done_[1], "x", 1) != 1) ADD_FAILURE();
+    waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+
+ private:
+  int ready_[2] = {-1, -1}, done_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool took_ = false;
+};
+
+}  // namespace
+
+TEST(InstanceLock, HeldByAnotherProcessPerDirectory) {
+  OtherCopy other_copy;
+  ASSERT_TRUE(other_copy.took());
   EXPECT_FALSE(plat::acquire_instance_lock()) << "another copy holds it";
 
+  // The same directory spelt another way (through a link, with "..") is the
+  // same copy's.
+  std::string dir = mirotest::windows_dir();
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+  ASSERT_EQ(symlink(dir.c_str(), (dir + "/link").c_str()), 0);
+  for (std::string spelling : {dir + "/link", dir + "/sub/..", dir + "/"}) {
+    plat::settings().windows_dir = spelling;
+    EXPECT_FALSE(plat::acquire_instance_lock()) << spelling;
+  }
+
   // Another configuration directory has a lock of its own.
-  std::string other = mirotest::windows_dir() + "/other";
+  std::string other = dir + "/other";
   plat::settings().windows_dir = other;
   EXPECT_TRUE(plat::acquire_instance_lock());
   EXPECT_TRUE(plat::acquire_instance_lock()) << "taking it again in the same process is fine";
   plat::release_instance_lock();
-  plat::settings().windows_dir = mirotest::windows_dir();
+  plat::settings().windows_dir = dir;
 
-  if (write(done[1], "x", 1) != 1) ADD_FAILURE();
-  waitpid(child, nullptr, 0);
+  other_copy.end();
   EXPECT_TRUE(plat::acquire_instance_lock()) << "free once the other copy has ended";
   plat::release_instance_lock();
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// A configuration directory that cannot be made or written to still keeps a
+// second copy out: the lock lives in the runtime directory.
+TEST(InstanceLock, AnUnwritableConfigurationDirectoryStillKeepsOneCopy) {
+  std::string file = mirotest::windows_dir() + "/plain";
+  mirotest::write_file(file, "x");
+  plat::settings().windows_dir = file + "/config";  // can never be made
+  {
+    OtherCopy other_copy;
+    ASSERT_TRUE(other_copy.took());
+    EXPECT_FALSE(plat::acquire_instance_lock()) << "another copy holds it";
+  }
+  plat::settings().windows_dir = mirotest::windows_dir();
 }
 
 TEST(Module, FreeMemoryAndResources) {

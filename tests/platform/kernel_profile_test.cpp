@@ -40,15 +40,6 @@ std::string list(const char *section, const char *file = "TEST.INI", int size = 
   return out;
 }
 
-std::vector<std::string> dir_entries() {
-  std::vector<std::string> names;
-  DIR *d = opendir(mirotest::windows_dir().c_str());
-  while (const dirent *e = d ? readdir(d) : nullptr)
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  if (d) closedir(d);
-  return names;
-}
-
 mode_t mode_of(const std::string &path) {
   struct stat st{};
   stat(path.c_str(), &st);
@@ -124,7 +115,7 @@ TEST(Profile, TruncationAndLists) {
 TEST(Profile, WritesKeepTheRestOfTheFile) {
   mirotest::write_file(path_of("CONTROL.INI"),
                        "; keep me\n[ScreenSaver]\nPassword=OLD\n;note\nOther=1\n\n[Screen Saver.Mirovane]\r\nPWProtected=0");
-  chmod(path_of("CONTROL.INI").c_str(), 0640);
+  chmod(path_of("CONTROL.INI").c_str(), 0666);
   ASSERT_TRUE(WritePrivateProfileString("screensaver", "PASSWORD", "N\xE9W", "CONTROL.INI"));
   ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "Added", "2", "CONTROL.INI"));
   ASSERT_TRUE(WritePrivateProfileString("Screen Saver.Mirovane", "PWProtected", "1", "CONTROL.INI"));
@@ -132,7 +123,7 @@ TEST(Profile, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(mirotest::read_file(path_of("CONTROL.INI")),
             "; keep me\r\n[ScreenSaver]\r\nPassword=N\xE9W\r\n;note\r\nOther=1\r\nAdded=2\r\n\r\n"
             "[Screen Saver.Mirovane]\r\nPWProtected=1\r\n\r\n[New]\r\nkey=v\r\n");
-  EXPECT_EQ(mode_of(path_of("CONTROL.INI")), 0640u) << "a replaced file keeps its permissions";
+  EXPECT_EQ(mode_of(path_of("CONTROL.INI")), 0600u) << "a profile holds the password: its owner's alone after a write";
 
   ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "other", nullptr, "CONTROL.INI"));
   ASSERT_TRUE(WritePrivateProfileString("screen saver.mirovane", nullptr, nullptr, "CONTROL.INI"));
@@ -189,7 +180,7 @@ TEST(Profile, FailedWriteChangesNothing) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failing write reports FALSE";
   EXPECT_EQ(mirotest::read_file(path_of("TEST.INI")), original);
-  EXPECT_EQ(dir_entries(), std::vector<std::string>{"TEST.INI"});
+  EXPECT_EQ(mirotest::windows_dir_entries(), std::vector<std::string>{"TEST.INI"});
 }
 
 TEST(Profile, KilledWriterLeavesOldOrNewFileWhole) {

@@ -1,6 +1,7 @@
 // sndPlaySound: WAVE images from memory and files, one cue at a time, stopping,
 // and images that cannot be played, never read past their global block.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -184,6 +185,11 @@ TEST_F(SoundTest, PlaysAFileByName) {
   EXPECT_EQ(events().back().bytes, 1000u);
   EXPECT_FALSE(sndPlaySound((mirotest::windows_dir() + "/none.wav").c_str(), SND_ASYNC | SND_NODEFAULT));
   EXPECT_FALSE(sndPlaySound(mirotest::windows_dir().c_str(), SND_ASYNC | SND_NODEFAULT));
+  // A FIFO would hold the open, a device would be read for ever.
+  std::string fifo = mirotest::windows_dir() + "/fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(sndPlaySound(fifo.c_str(), SND_ASYNC | SND_NODEFAULT));
+  EXPECT_FALSE(sndPlaySound("/dev/urandom", SND_ASYNC | SND_NODEFAULT));
 }
 
 }  // namespace

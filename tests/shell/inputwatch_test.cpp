@@ -30,6 +30,9 @@ const InputCase kInputCases[] = {
     {"OnePixelRight", "300 move 81 60\n", 300},
     {"OnePixelUp", "300 move 80 59\n", 300},
     {"Deactivation", "300 deactivate\n", 300},
+    {"WheelAway", "300 wheel 1\n", 300},
+    {"WheelTowards", "300 wheel -2\n", 300},
+    {"WindowManagerClose", "300 close\n", 300},
     // A move to where the cursor already was is no movement.
     {"MoveToTheRecordedPosition", "300 move 80 60\n", 1000},
     {"Nothing", "", 1000},
@@ -48,11 +51,14 @@ TEST_P(InputEnds, WithoutPasswordInputEndsTheShowAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Input, InputEnds, ::testing::ValuesIn(kInputCases),
                          [](const ::testing::TestParamInfo<InputCase> &i) { return std::string(i.param.name); });
 
+// With a password every kind of input goes through the gate, the window
+// manager's close too: the prompt opens, and untouched the show goes on; only
+// the run's own end closes the window.
 TEST_F(ShellTest, WithAPasswordStoredInputOpensThePromptInsteadOfEnding) {
   protect_with_password();
   std::string pic = write_picture("blue.bmp", 24, 16, RGB(0, 0, 200));
   write_list({pic + ",15,2,1,"});
-  EXPECT_EQ(run_winmain("/s", "300 key A\n400 move 90 70\n", 1000), 0);
+  EXPECT_EQ(run_winmain("/s", "300 key A\n400 move 90 70\n500 close\n600 wheel 1\n700 close\n", 1000), 0);
   EXPECT_EQ(ran_ms_, 1000);
 }
 
@@ -103,6 +109,7 @@ TEST_F(Watch, OnlyPressesMovesAndDeactivationRequestAClose) {
       {WM_MBUTTONDOWN, 0, 1},      {WM_KEYUP, 'A', 0},          {WM_SYSKEYUP, 'A', 0},  {WM_CHAR, 'a', 0},
       {WM_LBUTTONUP, 0, 0},        {WM_LBUTTONDBLCLK, 0, 0},    {WM_RBUTTONDBLCLK, 0, 0},
       {WM_MBUTTONDBLCLK, 0, 0},    {WM_ACTIVATE, WA_INACTIVE, 1}, {WM_ACTIVATE, WA_ACTIVE, 0},
+      {WM_MOUSEWHEEL, 0, 1},       {WM_SYSCOMMAND, SC_CLOSE, 1},  {WM_SYSCOMMAND, SC_CLOSE | 2, 1},
   };
   for (const Case &c : cases) {
     SendMessage(hwnd_, c.message, c.wParam, 0);
@@ -162,6 +169,22 @@ TEST_F(Watch, ARequestClosesOrResumesAndThrowsPendingInputAway) {
   EXPECT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, static_cast<UINT>(WM_SAVERRESUME));
   EXPECT_EQ(bCheckingPassword, 0);
+}
+
+// Alt+F4 and the window manager's close reach the window as SC_CLOSE; the
+// window stays until the gate answers, and Alt+F4 asks once, not twice.
+TEST_F(Watch, AltF4AndTheWindowManagersCloseAskOnceAndLeaveTheWindow) {
+  SendMessage(hwnd_, WM_SYSKEYDOWN, VK_F4, 1L << 29);
+  EXPECT_EQ(drain_requests(), 1);
+  EXPECT_TRUE(IsWindow(hwnd_));
+  plat::user::request_user_close(hwnd_);
+  EXPECT_EQ(drain_requests(), 1);
+  EXPECT_TRUE(IsWindow(hwnd_));
+  bCheckingPassword = 1;
+  SendMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(drain_requests(), 0);
+  bCheckingPassword = 0;
+  EXPECT_TRUE(IsWindow(hwnd_));
 }
 
 TEST_F(Watch, DestroyingPostsQuit) {

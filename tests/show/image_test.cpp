@@ -1,7 +1,10 @@
 // Picture preparation: the library naming rule, cutting to the window, placement,
 // colour reduction and palette capture.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -162,6 +165,31 @@ TEST_F(ImageTest, CropKeepsTheLowerRightPart) {
   }
 }
 
+// A relative library directory starts beside the program, wherever it was
+// started from: a library planted in the current directory is never loaded.
+TEST_F(ImageTest, ARelativeLibraryPathStartsBesideTheProgram) {
+  open_show(24, 640, 480);
+  std::string path = showtest::write_picture("pic.bmp", showtest::ramp_picture(8, 8));
+  std::string here = mirotest::windows_dir() + "/here";
+  fs::create_directories(here + "/libs");
+  mirotest::write_file(here + "/libs/BMPLIB16.DLL", "planted");
+  char old_cwd[4096];
+  ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  struct Case {
+    const char *dir;
+    bool read;
+  } cases[] = {{".", true}, {"./", true}, {"libs", false}, {"", true}};
+  for (const Case &c : cases) {
+    std::strcpy(LibraryPath, c.dir);
+    HGLOBAL dib = LoadImage(path.c_str());
+    EXPECT_EQ(dib != nullptr, c.read) << '"' << c.dir << '"';
+    if (dib) GlobalFree(dib);
+  }
+  LibraryPath[0] = 0;
+  ASSERT_EQ(chdir(old_cwd), 0);
+}
+
 TEST_F(ImageTest, PictureThatCannotBeCutStartsAtTheEdge) {
   open_show(24, 640, 480);
   std::string path = showtest::write_picture("big.bmp", showtest::ramp_picture(700, 100));
@@ -318,6 +346,10 @@ TEST_F(ImageTest, UnreadablePicturesGiveNothing) {
   }
   EXPECT_EQ(LoadImage((mirotest::windows_dir() + "/missing.bmp").c_str()), nullptr);
   EXPECT_EQ(LoadImage(mirotest::windows_dir().c_str()), nullptr);
+  // A FIFO's open would wait for a writer that never comes.
+  std::string fifo = mirotest::windows_dir() + "/fifo.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadImage(fifo.c_str()), nullptr);
 }
 
 TEST_F(ImageTest, NextEntryWrapsAfterTheLast) {

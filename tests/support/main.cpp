@@ -46,5 +46,7 @@ class LeakCheck : public testing::EmptyTestEventListener {
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new LeakCheck);
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  mirotest::remove_windows_dir();
+  return result;
 }

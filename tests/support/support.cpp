@@ -1,6 +1,7 @@
 // Test helpers: per-test configuration directories and file access.
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +16,20 @@ namespace {
 std::string current;
 }
 
+void remove_windows_dir() {
+  if (current.empty()) return;
+  std::error_code ec;
+  // A test may have left parts of it unwritable or unreadable on purpose.
+  for (auto it = fs::recursive_directory_iterator(current, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::permissions(current, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(current, ec);
+  current.clear();
+}
+
 std::string fresh_windows_dir() {
-  if (!current.empty()) {
-    std::error_code ec;
-    fs::permissions(current, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(current, ec);
-  }
+  remove_windows_dir();
   std::string tmpl = (fs::temp_directory_path() / "mirovane-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) return {};
   current = tmpl;
@@ -54,6 +63,15 @@ std::string param_name(const std::string &text) {
     }
   }
   return name;
+}
+
+std::vector<std::string> windows_dir_entries() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(current, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string read_file(const std::string &path) {

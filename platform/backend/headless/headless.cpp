@@ -6,6 +6,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/core/clock.h"
@@ -114,6 +115,11 @@ class Headless : public Backend {
       return;
     }
     if (!options_.frames_dir.empty()) next = sooner(next, next_frame_);
+    if (next > now && unbounded()) {
+      // A signal cuts the sleep short; the next wait takes it.
+      struct timespec t {static_cast<time_t>((next - now) / 1000), static_cast<long>((next - now) % 1000) * 1000000};
+      if (nanosleep(&t, nullptr) != 0) return;
+    }
     if (next > now) {
       clock_advance_ms(next - now);
       now = next;
@@ -127,6 +133,10 @@ class Headless : public Backend {
   }
 
  private:
+  bool unbounded() const {
+    return options_.real_time_when_unbounded && options_.run_ms < 0 && next_event_ >= options_.input.size();
+  }
+
   bool take_signal() {
     if (!signalled) return false;
     signalled = 0;
@@ -184,8 +194,16 @@ class Headless : public Backend {
         click(0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
         break;
       }
+      case K::Wheel: {
+        POINT p = user::cursor_position();
+        user::input_wheel(e.notches, p.x, p.y);
+        break;
+      }
       case K::Deactivate:
         user::deactivate_application();
+        break;
+      case K::Close:
+        user::request_user_close(nullptr);
         break;
     }
   }

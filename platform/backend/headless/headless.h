@@ -14,14 +14,17 @@ namespace plat::backend {
 
 // One line of an input script: `MS key NAME`, `MS text STRING`, `MS move X Y`,
 // `MS click X Y`, `MS rclick X Y`, `MS control ID` (a click at the centre of the
-// control with that id in the active window) or `MS deactivate`.
+// control with that id in the active window), `MS wheel N` (notches, away from
+// the user positive), `MS deactivate` or `MS close` (the window manager's close
+// request).
 struct ScriptEvent {
-  enum class Kind { Key, Text, Move, Click, RightClick, Control, Deactivate } kind = Kind::Key;
+  enum class Kind { Key, Text, Move, Click, RightClick, Control, Wheel, Deactivate, Close } kind = Kind::Key;
   int64_t ms = 0;
   int vk = 0;        // Key
   int ch = 0;        // Key: the character it types, 0 for none
   std::string text;  // Text
   int x = 0, y = 0;  // Move, Click, RightClick
+  int notches = 0;   // Wheel
   int id = 0;        // Control
 };
 
@@ -39,6 +42,9 @@ struct HeadlessOptions {
   int64_t frames_every_ms = 0;  // 0: the timer resolution
   std::vector<ScriptEvent> input;
   bool handle_signals = false;  // SIGTERM and SIGINT close the main window
+  // With no end of the run and no scripted input left, nothing but a signal
+  // can end it: the clock then keeps real time instead of racing on.
+  bool real_time_when_unbounded = false;
 };
 
 std::unique_ptr<Backend> make_headless(const HeadlessOptions &options);

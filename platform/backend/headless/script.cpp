@@ -132,6 +132,18 @@ bool parse_input_script(const std::string &text, std::vector<ScriptEvent> *event
                                  : ScriptEvent::Kind::RightClick;
       e.x = static_cast<int>(x);
       e.y = static_cast<int>(y);
+    } else if (verb == "wheel") {
+      std::string ns, extra;
+      words >> ns >> extra;
+      long long n;
+      if (!parse_int(ns, -273, 273, &n) || n == 0 || !extra.empty()) return fail("wheel needs a turn in notches");
+      e.kind = ScriptEvent::Kind::Wheel;
+      e.notches = static_cast<int>(n);
+    } else if (verb == "close") {
+      std::string extra;
+      words >> extra;
+      if (!extra.empty()) return fail("close takes nothing more");
+      e.kind = ScriptEvent::Kind::Close;
     } else if (verb == "control") {
       std::string ids, extra;
       words >> ids >> extra;
@@ -147,7 +159,7 @@ bool parse_input_script(const std::string &text, std::vector<ScriptEvent> *event
     } else if (verb.empty()) {
       return fail("an event is missing after the time");
     } else {
-      return fail("unknown event \"" + verb + "\" (key, text, move, click, rclick, control, deactivate)");
+      return fail("unknown event \"" + verb + "\" (key, text, move, click, rclick, control, wheel, deactivate, close)");
     }
     events->push_back(e);
   }

@@ -1,6 +1,7 @@
 // sndPlaySound cues on the SDL sound device: each cue is converted once to the
 // device's format; a new cue cuts off the last, a stop silences it. MessageBeep
-// is a short tone mixed over it.
+// is a short tone mixed over it. The device is opened only when the first cue or
+// beep comes.
 #include "platform/backend/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -167,29 +168,58 @@ class Device : public audio::Sink {
 };
 
 Device *device = nullptr;
+bool started = false;  // the backend wants sound
+bool looked = false;   // the device was looked for since
+
+// The device, looked for when first needed: looking can take a good part of a
+// second, which the start of the show must not wait for, and a show without
+// cues never needs it. Not looked for again when there is none.
+Device *needed_device() {
+  if (device || looked || !started) return device;
+  looked = true;
+  auto *d = new Device;
+  if (!d->open()) {
+    delete d;
+    return nullptr;
+  }
+  device = d;
+  return device;
+}
+
+// The cue sink while the backend wants sound: a stop needs no device.
+class DeviceWhenNeeded : public audio::Sink {
+ public:
+  void play(const audio::Cue &cue, bool loop) override {
+    if (Device *d = needed_device()) d->play(cue, loop);
+  }
+  void stop() override {
+    if (device) device->stop();
+  }
+};
+
+DeviceWhenNeeded sink;
 
 }  // namespace
 
 void start_audio() {
-  if (device) return;
-  auto *d = new Device;
-  if (!d->open()) {
-    delete d;
-    return;
-  }
-  device = d;
-  audio::set_sink(device);
+  if (started) return;
+  started = true;
+  looked = false;
+  audio::set_sink(&sink);
 }
 
 void stop_audio() {
-  if (!device) return;
+  if (!started) return;
   audio::set_sink(nullptr);
   delete device;
   device = nullptr;
+  started = false;
 }
 
+bool audio_device_open() { return device != nullptr; }
+
 void beep_audio() {
-  if (device) device->beep();
+  if (Device *d = needed_device()) d->beep();
 }
 
 void audio_idle() {

@@ -1,7 +1,8 @@
 // The SDL backend: one SDL window per top-level window (a pop-up covering the
 // screen is a full-screen window on the primary display), window surfaces shown
 // at most once per display refresh and only where they changed, keyboard and
-// mouse input, focus loss as deactivation, and SIGTERM/SIGINT as WM_CLOSE.
+// mouse input, focus loss as deactivation, the window manager's close as
+// SC_CLOSE for the window to decide on, and SIGTERM/SIGINT as WM_CLOSE.
 #include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -10,10 +11,15 @@
 // socket the backend waits on itself.
 #define SDL_VIDEO_DRIVER_X11 1
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -28,6 +34,13 @@
 
 namespace plat::backend {
 namespace {
+
+// SDL would turn SIGTERM and SIGINT into the same quit event as a window
+// manager's close; a signal is the program's own end and must not be asked
+// about, so the backend takes the signals itself.
+volatile std::sig_atomic_t signalled = 0;
+
+void on_signal(int) { signalled = 1; }
 
 // Keys without a Windows code of their own still end the show: they come as
 // this code, which Windows leaves unassigned.
@@ -159,6 +172,7 @@ struct Shown {
   bool everything = true;  // the whole window must be drawn again
   const gdi::Surface *surface = nullptr;  // the surface last shown, and its size
   int width = 0, height = 0;
+  bool lent = false;  // the surface draws straight into the SDL window's pixels
   int64_t last_present = -1;
 };
 
@@ -179,22 +193,68 @@ bool set_icon(SDL_Window *window, HICON icon) {
   return true;
 }
 
+bool x_error_seen = false;
+
+int note_x_error(Display *, XErrorEvent *) {
+  x_error_seen = true;
+  return 0;
+}
+
+// Whether the X display holds a window of this id. Without an X display the
+// question is left to SDL.
+bool x_window_exists(unsigned long id) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return true;
+  x_error_seen = false;
+  XErrorHandler before = XSetErrorHandler(note_x_error);
+  XWindowAttributes attributes;
+  Status got = XGetWindowAttributes(display, static_cast<Window>(id), &attributes);
+  XSync(display, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(display);
+  return got != 0 && !x_error_seen;
+}
+
 class Sdl : public Backend {
  public:
-  Sdl(const SdlOptions &o, int refresh) : foreign_id_(o.foreign_window), refresh_ms_(refresh) {}
+  Sdl(const SdlOptions &o, int refresh) : foreign_id_(o.foreign_window), refresh_ms_(refresh) {
+    SDL_AddEventWatch(&Sdl::on_size_change, this);
+  }
 
   ~Sdl() override {
-    for (auto &[h, s] : shown_)
+    SDL_DelEventWatch(&Sdl::on_size_change, this);
+    for (auto &[h, s] : shown_) {
+      take_back(h, s);
       if (s.sdl && !s.foreign) SDL_DestroyWindow(s.sdl);
+    }
     if (foreign_) SDL_DestroyWindow(foreign_);
+    if (watch_) XCloseDisplay(watch_);
     if (palette_surface_) SDL_FreeSurface(palette_surface_);
     if (palette_) SDL_FreePalette(palette_);
     stop_audio();
     SDL_Quit();
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
   }
 
   bool open_foreign(std::string *error) {
+    // SDL asks the X server about the window with Xlib's default error
+    // handling, which prints a raw dump and ends the program when the window
+    // does not exist; it is asked first, on a connection of its own.
+    if (!x_window_exists(foreign_id_)) {
+      char id[32];
+      std::snprintf(id, sizeof id, "0x%lx", foreign_id_);
+      *error = std::string("--window-id ") + id + ": the display has no such window";
+      return false;
+    }
     foreign_ = SDL_CreateWindowFrom(reinterpret_cast<const void *>(static_cast<uintptr_t>(foreign_id_)));
+    // The daemon's window going away is the end of the program; a connection
+    // of the backend's own hears of it.
+    watch_ = XOpenDisplay(nullptr);
+    if (watch_) {
+      XSelectInput(watch_, static_cast<Window>(foreign_id_), StructureNotifyMask);
+      XFlush(watch_);
+    }
     if (!foreign_) {
       *error = std::string("cannot draw into the window given: ") + SDL_GetError();
       return false;
@@ -243,6 +303,7 @@ class Sdl : public Backend {
     touched_ = true;
     auto it = shown_.find(h);
     if (it == shown_.end()) return;
+    take_back(h, it->second);
     if (it->second.sdl && !it->second.foreign) SDL_DestroyWindow(it->second.sdl);
     if (it->second.foreign) foreign_used_ = false;
     shown_.erase(it);
@@ -273,7 +334,7 @@ class Sdl : public Backend {
         continue;
       }
       touched_ = true;
-      show(s, *surface);
+      show(h, s, *surface);
       s.version = surface->version;
       s.last_present = now;
     }
@@ -284,6 +345,8 @@ class Sdl : public Backend {
   // every message. On X11 the connection's socket tells whether anything came;
   // elsewhere a look every few milliseconds is not felt.
   void poll() override {
+    take_signal();
+    watch_foreign();
     const int64_t now = clock_ms();
     if (x_fd_ >= 0) {
       if (!touched_ && now - last_pump_ < kPumpAtLeastMs && now >= last_pump_) {
@@ -298,6 +361,7 @@ class Sdl : public Backend {
   }
 
   void wait(int64_t deadline) override {
+    if (take_signal()) return;
     if (x_fd_ >= 0) {
       // Calls since the last pump may have read events off the socket into
       // Xlib's queue, where the socket no longer shows them.
@@ -315,13 +379,15 @@ class Sdl : public Backend {
       // socket or a signal (EINTR) does.
       const bool came = readable(timeout) || errno == EINTR;
       last_look_ = clock_ms();
+      if (take_signal()) return;
       if (came) pump(last_look_);
       return;
     }
     SDL_Event e;
     int got;
     if (deadline < 0) {
-      got = SDL_WaitEvent(&e);
+      // A signal does not wake SDL's own wait: look for one now and then.
+      got = SDL_WaitEventTimeout(&e, 250);
     } else {
       int64_t left = deadline - clock_ms();
       if (left <= 0) return;
@@ -333,6 +399,8 @@ class Sdl : public Backend {
     last_pump_ = clock_ms();
     if (got) handle(e);
     take_events();
+    take_signal();
+    watch_foreign();
   }
 
   void show_cursor(bool visible) override {
@@ -359,7 +427,36 @@ class Sdl : public Backend {
     return it != shown_.end() && it->second.icon;
   }
 
+  const void *window_pixels(HWND h) {
+    auto it = shown_.find(h);
+    if (it == shown_.end()) return nullptr;
+    SDL_Surface *target = SDL_GetWindowSurface(it->second.sdl);
+    return target ? target->pixels : nullptr;
+  }
+
  private:
+  // Closes the program once the daemon's window is destroyed; looks a few
+  // times a second.
+  void watch_foreign() {
+    if (!watch_ || foreign_gone_) return;
+    const int64_t now = clock_ms();
+    if (now - last_watch_ < kWatchEveryMs && now >= last_watch_) return;
+    last_watch_ = now;
+    while (XPending(watch_) > 0) {
+      XEvent e;
+      XNextEvent(watch_, &e);
+      if (e.type == DestroyNotify && e.xdestroywindow.window == static_cast<Window>(foreign_id_)) foreign_gone_ = true;
+    }
+    if (foreign_gone_) user::request_close(nullptr);
+  }
+
+  bool take_signal() {
+    if (!signalled) return false;
+    signalled = 0;
+    user::request_close(nullptr);
+    return true;
+  }
+
   bool make_window(HWND h, const user::WindowInfo &info, Shown *s) {
     const int w = info.rect.right - info.rect.left, ht = info.rect.bottom - info.rect.top;
     if (foreign_ && !foreign_used_ && (info.style & WS_POPUP)) {
@@ -417,13 +514,22 @@ class Sdl : public Backend {
     const bool input = !foreign_;  // the daemon watches input in its own window
     switch (e.type) {
       case SDL_QUIT:
-        user::request_close(nullptr);
+        // A quit asked for through the window system is the user's close.
+        if (foreign_)
+          user::request_close(nullptr);
+        else
+          user::request_user_close(nullptr);
         break;
       case SDL_WINDOWEVENT: {
         HWND h = window_of(e.window.windowID);
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            if (h) user::request_close(h);
+            // The daemon's window going away ends the program; a close of a
+            // window of our own is the user's, for the window to decide on.
+            if (h && shown_.count(h) && shown_[h].foreign)
+              user::request_close(h);
+            else if (h)
+              user::request_user_close(h);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             if (input) focus_lost_ = true;
@@ -479,6 +585,15 @@ class Sdl : public Backend {
           if (b >= 0) user::input_button(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
         }
         break;
+      case SDL_MOUSEWHEEL:
+        if (input) {
+          // A tilt sideways turns the wheel too, as far as ending the show goes.
+          int notches = e.wheel.y != 0 ? e.wheel.y : e.wheel.x;
+          if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+          POINT p = user::cursor_position();
+          user::input_wheel(notches, p.x, p.y);
+        }
+        break;
       default:
         break;
     }
@@ -514,16 +629,51 @@ class Sdl : public Backend {
     if (!SDL_GetKeyboardFocus()) user::deactivate_application();
   }
 
-  // Draws a window's surface into its SDL window where it changed: the part
-  // the GDI reports as drawn on since the last time, or all of it when the
-  // window is new, was uncovered, or its colours changed.
-  void show(Shown &s, gdi::Surface &surface) {
+  // SDL makes a window's pixels anew when its size changes, and frees the old
+  // ones at the next look at them: a surface drawing there takes its content
+  // back the moment the change is announced, before anything can be freed.
+  static int on_size_change(void *self, SDL_Event *e) {
+    if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 0;
+    Sdl *sdl = static_cast<Sdl *>(self);
+    auto id = sdl->by_id_.find(e->window.windowID);
+    if (id == sdl->by_id_.end()) return 0;
+    auto it = sdl->shown_.find(id->second);
+    if (it != sdl->shown_.end()) sdl->take_back(it->first, it->second);
+    return 0;
+  }
+
+  void take_back(HWND h, Shown &s) {
+    if (!s.lent) return;
+    gdi::take_back_window_pixels(h);
+    s.lent = false;
+    s.everything = true;
+  }
+
+  // A 24-bit surface of the window's size draws straight into the window's
+  // pixels when they are laid out like its own.
+  static bool can_lend(const gdi::Surface &surface, const SDL_Surface *target) {
+    return surface.format == gdi::Format::Xrgb32 && target->format->format == SDL_PIXELFORMAT_RGB888 &&
+           target->w == surface.width && target->h == surface.height && !SDL_MUSTLOCK(target) && target->pitch > 0;
+  }
+
+  // Shows a window's surface in its SDL window where it changed: the part the
+  // GDI reports as drawn on since the last time, or all of it when the window
+  // is new, was uncovered, or its colours changed. A surface drawing straight
+  // into the window's pixels only has them sent; any other is converted or
+  // copied into them first.
+  void show(HWND h, Shown &s, gdi::Surface &surface) {
     SDL_Surface *target = SDL_GetWindowSurface(s.sdl);
     if (!target) return;
     if (s.surface != &surface || s.width != surface.width || s.height != surface.height) {
       s.surface = &surface;
       s.width = surface.width;
       s.height = surface.height;
+      s.everything = true;
+    }
+    s.lent = surface.bits == target->pixels;
+    if (!s.lent && can_lend(surface, target) &&
+        gdi::lend_window_pixels(h, static_cast<uint8_t *>(target->pixels), static_cast<size_t>(target->pitch))) {
+      s.lent = true;
       s.everything = true;
     }
     RECT c = surface.changed;
@@ -540,11 +690,13 @@ class Sdl : public Backend {
       s.everything = false;
       return;
     }
-    SDL_Surface *source = wrap(surface);
-    if (!source) return;
-    SDL_Rect to = shown;
-    SDL_BlitSurface(source, &shown, target, &to);
-    if (source != palette_surface_) SDL_FreeSurface(source);
+    if (!s.lent) {
+      SDL_Surface *source = wrap(surface);
+      if (!source) return;
+      SDL_Rect to = shown;
+      SDL_BlitSurface(source, &shown, target, &to);
+      if (source != palette_surface_) SDL_FreeSurface(source);
+    }
     if (s.everything)
       SDL_UpdateWindowSurface(s.sdl);
     else
@@ -590,6 +742,10 @@ class Sdl : public Backend {
 
   unsigned long foreign_id_;
   SDL_Window *foreign_ = nullptr;
+  Display *watch_ = nullptr;  // hears of the foreign window's end
+  bool foreign_gone_ = false;
+  int64_t last_watch_ = -1000;
+  static constexpr int64_t kWatchEveryMs = 200;
   bool foreign_used_ = false;
   int refresh_ms_;
   int origin_x_ = 0, origin_y_ = 0;  // the primary display's place on the desktop
@@ -624,6 +780,7 @@ bool sdl_window_has_icon(HWND window) {
   return sdl && sdl->has_icon(window);
 }
 
+<<<<<<< HEAD
 // A window manager may still ask about a window the program has just destroyed
 // (a dialog that closed); Xlib's default answer to that BadWindow ends the
 // process. It is passed over; any other error goes to the handler before.
@@ -633,6 +790,56 @@ int on_x_error(Display *display, XErrorEvent *event) {
   if (event->error_code == BadWindow) return 0;
   return previous_x_handler ? previous_x_handler(display, event) : 0;
 }
+=======
+const void *sdl_window_pixels(HWND window) {
+  Sdl *sdl = dynamic_cast<Sdl *>(&current());
+  return sdl ? sdl->window_pixels(window) : nullptr;
+}
+
+namespace {
+
+// SDL falls back to drivers that draw nowhere (off-screen, dummy) when no
+// display opens, and a saver would then run unseen for ever. Only drivers that
+// show something are tried, unless the user names one in SDL_VIDEODRIVER. The
+// drivers that fail may print their own complaints; those are kept quiet, and
+// one line says what happened.
+bool init_real_video(std::string *error) {
+  const char *named = SDL_getenv("SDL_VIDEODRIVER");
+  if (named && *named) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    *error = std::string("cannot open a display with SDL_VIDEODRIVER=") + named + " (" + SDL_GetError() +
+             "); --headless runs without one";
+    return false;
+  }
+  std::string tried, last;
+  fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  if (int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  bool opened = false;
+  for (int i = 0; i < SDL_GetNumVideoDrivers() && !opened; ++i) {
+    std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    opened = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!opened) {
+      tried += (tried.empty() ? "" : ", ") + name;
+      last = SDL_GetError();
+      // Not SDL_Quit, which would forget the hints set for the next try.
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+  }
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (!opened) *error = "cannot open a display (tried " + tried + ": " + last + "); --headless runs without one";
+  return opened;
+}
+
+>>>>>>> main
 }  // namespace
 
 bool start_sdl(const SdlOptions &options, std::string *error) {
@@ -643,6 +850,7 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   // Window surfaces go to the display as shared-memory images, changed
   // rectangles only; a GPU renderer would redraw whole frames and cost more.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+<<<<<<< HEAD
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot open the display: ") + SDL_GetError();
     return false;
@@ -651,6 +859,13 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
     XErrorHandler before = XSetErrorHandler(on_x_error);
     if (before != on_x_error) previous_x_handler = before;
   }
+=======
+  // Signals are the backend's (see on_signal); the last window closing is one
+  // close of that window, not a second, separate quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (!init_real_video(error)) return false;
+>>>>>>> main
   SDL_DisplayMode mode{};
   SDL_Rect bounds{0, 0, 0, 0};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
@@ -675,6 +890,12 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   user::set_cursor_position(mx - bounds.x, my - bounds.y);
   if (SDL_GetModState() & KMOD_SHIFT) user::set_key_state(VK_SHIFT, true);
   start_audio();
+  signalled = 0;
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
   install(std::move(backend));
   return true;
 }

@@ -26,4 +26,7 @@ bool start_sdl(const SdlOptions &options, std::string *error);
 // cannot be read.
 bool sdl_window_has_icon(HWND window);
 
+// The pixels of the SDL window in which a shown window appears, or nullptr.
+const void *sdl_window_pixels(HWND window);
+
 }  // namespace plat::backend
