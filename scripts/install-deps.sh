@@ -4,15 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-<<<<<<< HEAD
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev libstb-dev zlib1g-dev
-  libfontconfig-dev fonts-dejavu-core
-  xvfb xdotool imagemagick x11-utils openbox
-=======
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev zlib1g-dev libx11-dev
   libfontconfig-dev fonts-dejavu-core
-  xvfb xdotool imagemagick x11-utils bc
->>>>>>> main
+  xvfb xdotool imagemagick x11-utils bc openbox
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -65,7 +65,6 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
-#define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELAST 0x0209
 // The wheel, which the mice of Windows 3.1 did not have: wParam holds the
 // mouse flags in its low word and the turn in its high word (120 a notch, away

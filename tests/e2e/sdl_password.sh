@@ -24,7 +24,6 @@ printf '[Mirovane]\r\nImage=%s,7,60,1,\r\n' "$work/orange.bmp" >"$work/MIROVANE.
 
 "$program" --windows-dir "$work" /s >"$work/out.log" 2>&1 &
 program_pid=$!
-pids+=("$program_pid")
 saver=
 for _ in $(seq 100); do
   saver=$(xdotool search --onlyvisible --name 'Screen Saver.Mirovane' 2>/dev/null | head -n1 || true)

@@ -6,37 +6,10 @@
 # Usage: sdl_show.sh PROGRAM
 set -euo pipefail
 program=$1
-# A sanitized build reports leaks at exit; those of the system libraries that
-<<<<<<< HEAD
-# SDL opens are not the program's (display.sh names their suppressions).
+# The display, the work folder and the clean-up are display.sh's.
 tools=
-source "$(dirname "$0")/display.sh"
-=======
-# SDL opens are not the program's.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=
 program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of its own: Xvfb picks a free number and tells it. It must not reset
-# when the first copy of the program leaves, or the next one finds no display.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
->>>>>>> main
+source "$(dirname "$0")/display.sh"
 
 # Starts the saver and waits for its window; sets program_pid and window.
 start_saver() {
@@ -72,21 +45,7 @@ convert -size 200x100 xc:'#ff8000' BMP3:"$work/orange.bmp"
 printf '[Mirovane]\r\nImage=%s,7,60,1,\r\n' "$work/orange.bmp" >"$work/MIROVANE.INI"
 
 start=$(date +%s%N)
-<<<<<<< HEAD
-"$program" --windows-dir "$work" /s >"$work/out.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
-
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name 'Screen Saver.Mirovane' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "no saver window appeared"; cat "$work/out.log"; exit 1; }
-=======
 start_saver
->>>>>>> main
 echo "window mapped after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 geometry=$(xdotool getwindowgeometry "$window" | tr -d ' ')
 echo "$geometry"

@@ -780,17 +780,6 @@ bool sdl_window_has_icon(HWND window) {
   return sdl && sdl->has_icon(window);
 }
 
-<<<<<<< HEAD
-// A window manager may still ask about a window the program has just destroyed
-// (a dialog that closed); Xlib's default answer to that BadWindow ends the
-// process. It is passed over; any other error goes to the handler before.
-namespace {
-XErrorHandler previous_x_handler = nullptr;
-int on_x_error(Display *display, XErrorEvent *event) {
-  if (event->error_code == BadWindow) return 0;
-  return previous_x_handler ? previous_x_handler(display, event) : 0;
-}
-=======
 const void *sdl_window_pixels(HWND window) {
   Sdl *sdl = dynamic_cast<Sdl *>(&current());
   return sdl ? sdl->window_pixels(window) : nullptr;
@@ -839,7 +828,15 @@ bool init_real_video(std::string *error) {
   return opened;
 }
 
->>>>>>> main
+// A window manager may still ask about a window the program has just destroyed
+// (a dialog that closed); Xlib's default answer to that BadWindow ends the
+// process. It is passed over; any other error goes to the handler before.
+XErrorHandler previous_x_handler = nullptr;
+int on_x_error(Display *display, XErrorEvent *event) {
+  if (event->error_code == BadWindow) return 0;
+  return previous_x_handler ? previous_x_handler(display, event) : 0;
+}
+
 }  // namespace
 
 bool start_sdl(const SdlOptions &options, std::string *error) {
@@ -850,22 +847,15 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   // Window surfaces go to the display as shared-memory images, changed
   // rectangles only; a GPU renderer would redraw whole frames and cost more.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-<<<<<<< HEAD
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("cannot open the display: ") + SDL_GetError();
-    return false;
-  }
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-    XErrorHandler before = XSetErrorHandler(on_x_error);
-    if (before != on_x_error) previous_x_handler = before;
-  }
-=======
   // Signals are the backend's (see on_signal); the last window closing is one
   // close of that window, not a second, separate quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (!init_real_video(error)) return false;
->>>>>>> main
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    XErrorHandler before = XSetErrorHandler(on_x_error);
+    if (before != on_x_error) previous_x_handler = before;
+  }
   SDL_DisplayMode mode{};
   SDL_Rect bounds{0, 0, 0, 0};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
