@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libx11-dev
   libfontconfig-dev fonts-dejavu-core
-  xvfb xdotool imagemagick x11-utils bc
+  xvfb xdotool imagemagick x11-utils bc openbox
   man-db desktop-file-utils xscreensaver xsecurelock
 )
 missing=()

@@ -23,6 +23,7 @@ enum class Call {
   CreateFont,
   CreateWindow,
   SetTimer,
+  MakeProcInstance,
   Count
 };
 

@@ -87,13 +87,19 @@ void activate_from_outside(HWND h) {
   Window *w = window_record(top);
   if (!w || !(w->style & WS_VISIBLE) || active) return;
   // A disabled window (the owner of a modal dialog) hands the activation to the
-  // enabled window it owns.
+  // enabled window it owns, also through a chain of modal dialogs (a message
+  // over a dialog over the window).
   if (w->style & WS_DISABLED) {
     HWND pick = nullptr;
-    for (HWND o : top_order())
-      if (Window *ow = window_record(o);
-          ow && ow->owner == top && (ow->style & WS_VISIBLE) && !(ow->style & WS_DISABLED))
-        pick = o;
+    for (HWND o : top_order()) {
+      Window *ow = window_record(o);
+      if (!ow || o == top || !(ow->style & WS_VISIBLE) || (ow->style & WS_DISABLED)) continue;
+      for (Window *link = ow; link && link->owner; link = window_record(link->owner))
+        if (link->owner == top) {
+          pick = o;
+          break;
+        }
+    }
     if (!pick) return;
     top = pick;
   }

@@ -127,23 +127,16 @@ void paint_group(HWND h, HDC dc, const RECT &rc, const std::string &text) {
 }
 
 void paint(HWND h, Button &b) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  SaveDC(dc);
-  SelectObject(dc, control_font(b.font));
-  RECT rc;
-  GetClientRect(h, &rc);
+  ControlPaint p(h, b.font);
+  if (!p.dc) return;
   std::string text = window_text(h);
   UINT kind = kind_of(h);
   if (is_push(kind))
-    paint_push(h, dc, b, rc, text);
+    paint_push(h, p.dc, b, p.rc, text);
   else if (kind == BS_GROUPBOX)
-    paint_group(h, dc, rc, text);
+    paint_group(h, p.dc, p.rc, text);
   else
-    paint_check(h, dc, b, rc, text);
-  RestoreDC(dc, -1);
-  EndPaint(h, &ps);
+    paint_check(h, p.dc, b, p.rc, text);
 }
 
 LRESULT button_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -153,6 +146,8 @@ LRESULT button_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   Button *b = buttons().get(h);
   if (!b) return DefWindowProc(h, message, wParam, lParam);
+  LRESULT result;
+  if (common_control_message(h, &b->font, message, wParam, lParam, &result)) return result;
   const UINT kind = kind_of(h);
   switch (message) {
     case WM_NCDESTROY:
@@ -163,25 +158,9 @@ LRESULT button_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
       if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
       return DLGC_BUTTON;
-    case WM_SETFONT:
-      b->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(b->font);
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProc(h, message, wParam, lParam);
-      InvalidateRect(h, nullptr, FALSE);
-      return r;
-    }
-    case WM_ENABLE:
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
     case WM_PAINT:
       paint(h, *b);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;  // painted whole in WM_PAINT
     case BM_SETSTYLE: {
       LONG style = GetWindowLong(h, GWL_STYLE);
       SetWindowLong(h, GWL_STYLE, (style & ~0x0F) | static_cast<LONG>(wParam & 0x0F));

@@ -113,25 +113,16 @@ LRESULT drop_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void paint(HWND h, Combo &c) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  SaveDC(dc);
-  SelectObject(dc, control_font(c.font));
-  RECT rc;
-  GetClientRect(h, &rc);
+  ControlPaint p(h, c.font);
+  if (!p.dc) return;
+  HDC dc = p.dc;
+  const RECT rc = p.rc;
   HBRUSH brush = control_colours(h, dc, CTLCOLOR_LISTBOX);
   const COLORREF text = SetTextColor(dc, 0);
   RECT field{rc.left, rc.top, rc.right - kScrollBarWidth + 1, rc.bottom};
   FillRect(dc, &field, brush);
   draw_field_frame(dc, field);
-  RECT button{rc.right - kScrollBarWidth, rc.top, rc.right, rc.bottom};
-  fill_colour(dc, button, GetSysColor(COLOR_BTNFACE));
-  frame_colour(dc, button, GetSysColor(COLOR_WINDOWFRAME));
-  draw_bevel(dc, RECT{button.left + 1, button.top + 1, button.right - 1, button.bottom - 1}, c.drop != nullptr);
-  int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
-  for (int row = 0; row < 4; ++row)
-    fill_colour(dc, RECT{cx - 3 + row, cy - 1 + row, cx + 4 - row, cy + row}, GetSysColor(COLOR_BTNTEXT));
+  paint_arrow_button(dc, RECT{rc.right - kScrollBarWidth, rc.top, rc.right, rc.bottom}, false, c.drop != nullptr);
   RECT inner{field.left + 2, field.top + 2, field.right - 2, field.bottom - 2};
   if (c.sel >= 0) {
     const std::string &line = c.lines[static_cast<size_t>(c.sel)];
@@ -144,8 +135,6 @@ void paint(HWND h, Combo &c) {
                (lit ? ETO_OPAQUE : 0) | ETO_CLIPPED, &inner, line.data(), static_cast<UINT>(line.size()), nullptr);
   }
   if (c.focused) draw_focus_frame(dc, inner);
-  RestoreDC(dc, -1);
-  EndPaint(h, &ps);
 }
 
 void key_down(HWND h, Combo &c, WPARAM key, bool alt) {
@@ -177,16 +166,8 @@ void letter(HWND h, Combo &c, int ch) {
     SendMessage(list, WM_CHAR, static_cast<WPARAM>(ch), 0);
     return;
   }
-  const int count = static_cast<int>(c.lines.size());
-  const unsigned char want = upper_1252(static_cast<unsigned char>(ch));
-  for (int step = 1; step <= count; ++step) {
-    int i = ((c.sel < 0 ? -1 : c.sel) + step) % count;
-    const std::string &line = c.lines[static_cast<size_t>(i)];
-    if (!line.empty() && upper_1252(static_cast<unsigned char>(line[0])) == want) {
-      set_choice(h, c, i, true);
-      return;
-    }
-  }
+  int i = next_line_starting_with(c.lines, c.sel, ch);
+  if (i >= 0) set_choice(h, c, i, true);
 }
 
 LRESULT combo_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -228,8 +209,6 @@ LRESULT combo_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) InvalidateRect(h, nullptr, FALSE);
       return 0;
     }
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(c->font);
     case CB_ADDSTRING:
       if (c->lines.size() >= 32767) return CB_ERRSPACE;
       c->lines.push_back(lParam ? reinterpret_cast<const char *>(lParam) : "");
@@ -300,13 +279,14 @@ LRESULT combo_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!wParam) close_list(h, *c, false);
       InvalidateRect(h, nullptr, FALSE);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_PAINT:
       paint(h, *c);
       return 0;
-    default:
+    default: {
+      LRESULT result;
+      if (common_control_message(h, &c->font, message, wParam, lParam, &result)) return result;
       return DefWindowProc(h, message, wParam, lParam);
+    }
   }
 }
 

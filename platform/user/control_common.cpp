@@ -30,6 +30,45 @@ void notify_parent(HWND control, WORD code) {
 
 HFONT control_font(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
 
+bool common_control_message(HWND h, HFONT *font, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+  switch (message) {
+    case WM_SETFONT:
+      *font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(h, nullptr, FALSE);
+      *result = 0;
+      return true;
+    case WM_GETFONT:
+      *result = reinterpret_cast<LRESULT>(*font);
+      return true;
+    case WM_SETTEXT:
+      *result = DefWindowProc(h, message, wParam, lParam);
+      InvalidateRect(h, nullptr, FALSE);
+      return true;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, FALSE);
+      *result = 0;
+      return true;
+    case WM_ERASEBKGND:
+      *result = 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+ControlPaint::ControlPaint(HWND control, HFONT font) : control_(control) {
+  dc = BeginPaint(control, &ps_);
+  GetClientRect(control, &rc);
+  if (!dc) return;
+  SaveDC(dc);
+  SelectObject(dc, control_font(font));
+}
+
+ControlPaint::~ControlPaint() {
+  if (dc) RestoreDC(dc, -1);
+  EndPaint(control_, &ps_);
+}
+
 std::string window_text(HWND window) {
   int n = static_cast<int>(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
   std::string s(static_cast<size_t>(n) + 1, '\0');

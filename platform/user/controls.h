@@ -43,6 +43,28 @@ void notify_parent(HWND control, WORD code);
 HFONT control_font(HFONT font);
 std::string window_text(HWND window);
 
+// The messages every control answers alike: its font (WM_SETFONT, WM_GETFONT),
+// a repaint when its text or enabled state changes, and no erasing (a control
+// paints its whole self). True when handled, with the answer in *result.
+bool common_control_message(HWND control, HFONT *font, UINT message, WPARAM wParam, LPARAM lParam,
+                            LRESULT *result);
+
+// BeginPaint with the control's font selected and its client rectangle at
+// hand; the DC is restored and EndPaint called when it goes.
+class ControlPaint {
+ public:
+  ControlPaint(HWND control, HFONT font);
+  ~ControlPaint();
+  ControlPaint(const ControlPaint &) = delete;
+  ControlPaint &operator=(const ControlPaint &) = delete;
+  HDC dc = nullptr;
+  RECT rc{};
+
+ private:
+  HWND control_;
+  PAINTSTRUCT ps_{};
+};
+
 // Drawing.
 void fill_colour(HDC dc, const RECT &rect, COLORREF colour);
 // A one-pixel frame inside the rectangle.

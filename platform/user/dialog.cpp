@@ -239,6 +239,20 @@ HWND dialog_of_control(HWND control) {
   return dialog(parent) ? parent : nullptr;
 }
 
+bool is_dialog(HWND window) { return dialog(window) != nullptr; }
+
+DLGPROC dialog_procedure(HWND dlg) {
+  DialogState *d = dialog(dlg);
+  return d ? d->proc : nullptr;
+}
+
+bool set_dialog_procedure(HWND dlg, DLGPROC proc) {
+  DialogState *d = dialog(dlg);
+  if (!d) return false;
+  d->proc = proc;
+  return true;
+}
+
 bool dialog_base_units(HWND dlg, int *x, int *y) {
   DialogState *d = dialog(dlg);
   if (!d) return false;

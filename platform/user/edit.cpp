@@ -148,13 +148,10 @@ size_t position_at(HWND h, const Edit &e, int x) {
 }
 
 void paint(HWND h, Edit &e) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  SaveDC(dc);
-  SelectObject(dc, control_font(e.font));
-  RECT rc;
-  GetClientRect(h, &rc);
+  ControlPaint p(h, e.font);
+  if (!p.dc) return;
+  HDC dc = p.dc;
+  const RECT rc = p.rc;
   HBRUSH brush = control_colours(h, dc, CTLCOLOR_EDIT);
   const COLORREF given = SetTextColor(dc, 0);
   const COLORREF text_colour = IsWindowEnabled(h) ? given : GetSysColor(COLOR_GRAYTEXT);
@@ -190,8 +187,6 @@ void paint(HWND h, Edit &e) {
     int cx = xs[e.caret - e.first];
     if (cx < area.right) fill_colour(dc, RECT{cx, y, cx + 1, y + tm.tmHeight}, GetSysColor(COLOR_WINDOWTEXT));
   }
-  RestoreDC(dc, -1);
-  EndPaint(h, &ps);
 }
 
 void key_down(HWND h, Edit &e, WPARAM key) {
@@ -279,12 +274,6 @@ LRESULT edit_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETFONT:
-      e->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(e->font);
     case WM_SETTEXT:
       e->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
       e->caret = e->anchor = e->first = 0;
@@ -377,16 +366,14 @@ LRESULT edit_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         ReleaseCapture();
       }
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_PAINT:
       paint(h, *e);
       return 0;
-    default:
+    default: {
+      LRESULT result;
+      if (common_control_message(h, &e->font, message, wParam, lParam, &result)) return result;
       return DefWindowProc(h, message, wParam, lParam);
+    }
   }
 }
 

@@ -24,6 +24,7 @@ struct Event {
   int button = 0;
   int notches = 0;  // Wheel: away from the user positive
   int64_t time = 0;
+  HWND target = nullptr;  // Char: the window its key went to
 };
 
 // More than this many unread events means the program has stopped reading;
@@ -107,7 +108,7 @@ bool describe(const Event &e, MSG *m) {
   }
   if (e.type == Event::Type::Char) {
     HWND focus = GetFocus();
-    HWND target = focus ? focus : GetActiveWindow();
+    HWND target = e.target && IsWindow(e.target) ? e.target : focus ? focus : GetActiveWindow();
     if (!target || !IsWindowEnabled(target)) return false;
     const bool sys = !focus || (down(VK_MENU) && !down(VK_CONTROL));
     m->hwnd = target;
@@ -206,6 +207,11 @@ bool take_input(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
     if (remove) {
       Event e = events[i];
       events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
+      // The characters that came with a key (as text from the backend) belong
+      // to the window the key went to, even if the focus moves before they are read.
+      if (e.type == Event::Type::Key && e.down)
+        for (size_t j = i; j < events.size() && events[j].type == Event::Type::Char; ++j)
+          if (!events[j].target) events[j].target = m.hwnd;
       take(e, m);
     }
     *msg = m;

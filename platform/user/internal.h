@@ -65,6 +65,10 @@ void close_dropped_list_unless(HWND clicked);
 // The clipboard's text (cut, copy and paste of edit fields).
 void set_clipboard_text(const std::string &text);
 std::string clipboard_text();
+bool is_dialog(HWND window);
+// The procedure of a dialog (null for a window that is no dialog), and its change.
+DLGPROC dialog_procedure(HWND dialog);
+bool set_dialog_procedure(HWND dialog, DLGPROC proc);
 // The dialog's average character width and height, from which dialog units
 // become pixels; false for a window that is no dialog.
 bool dialog_base_units(HWND dialog, int *x, int *y);

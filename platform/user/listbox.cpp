@@ -119,25 +119,13 @@ Bar bar_parts(HWND h, const ListBox &b) {
 
 bool inside(const RECT &r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-void paint_arrow(HDC dc, const RECT &r, bool up) {
-  fill_colour(dc, r, GetSysColor(COLOR_BTNFACE));
-  frame_colour(dc, r, GetSysColor(COLOR_WINDOWFRAME));
-  draw_bevel(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, false);
-  // A solid triangle in the middle.
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  for (int row = 0; row < 4; ++row) {
-    int y = up ? cy - 2 + row : cy + 1 - row;
-    fill_colour(dc, RECT{cx - row, y, cx + row + 1, y + 1}, GetSysColor(COLOR_BTNTEXT));
-  }
-}
-
 void paint_bar(HWND h, HDC dc, const ListBox &b) {
   Bar p = bar_parts(h, b);
   fill_colour(dc, p.shaft, GetSysColor(COLOR_SCROLLBAR));
   frame_colour(dc, RECT{p.shaft.left, p.shaft.top - 1, p.shaft.right, p.shaft.bottom + 1},
                GetSysColor(COLOR_WINDOWFRAME));
-  paint_arrow(dc, p.up, true);
-  paint_arrow(dc, p.down, false);
+  paint_arrow_button(dc, p.up, true, false);
+  paint_arrow_button(dc, p.down, false, false);
   if (max_top(h, b) > 0) {
     fill_colour(dc, p.thumb, GetSysColor(COLOR_BTNFACE));
     frame_colour(dc, p.thumb, GetSysColor(COLOR_WINDOWFRAME));
@@ -146,13 +134,10 @@ void paint_bar(HWND h, HDC dc, const ListBox &b) {
 }
 
 void paint(HWND h, ListBox &b) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  SaveDC(dc);
-  SelectObject(dc, control_font(b.font));
-  RECT rc;
-  GetClientRect(h, &rc);
+  ControlPaint p(h, b.font);
+  if (!p.dc) return;
+  HDC dc = p.dc;
+  const RECT rc = p.rc;
   HBRUSH brush = control_colours(h, dc, CTLCOLOR_LISTBOX);
   const COLORREF text = SetTextColor(dc, 0);
   RECT area = lines_area(h);
@@ -175,8 +160,6 @@ void paint(HWND h, ListBox &b) {
     if (selected && b.focused) draw_focus_frame(dc, r);
   }
   if (has_bar(h)) paint_bar(h, dc, b);
-  RestoreDC(dc, -1);
-  EndPaint(h, &ps);
 }
 
 void key_down(HWND h, ListBox &b, WPARAM key) {
@@ -198,16 +181,8 @@ void key_down(HWND h, ListBox &b, WPARAM key) {
 
 // A letter selects the next line that starts with it.
 void letter(HWND h, ListBox &b, int ch) {
-  const int count = static_cast<int>(b.lines.size());
-  const unsigned char want = upper_1252(static_cast<unsigned char>(ch));
-  for (int step = 1; step <= count; ++step) {
-    int i = ((b.sel < 0 ? -1 : b.sel) + step) % count;
-    const std::string &line = b.lines[static_cast<size_t>(i)];
-    if (!line.empty() && upper_1252(static_cast<unsigned char>(line[0])) == want) {
-      select(h, b, i, true);
-      return;
-    }
-  }
+  int i = next_line_starting_with(b.lines, b.sel, ch);
+  if (i >= 0) select(h, b, i, true);
 }
 
 void button_down(HWND h, ListBox &b, int x, int y, bool twice) {
@@ -279,12 +254,6 @@ LRESULT listbox_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-      b->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(b->font);
     case LB_ADDSTRING:
       return insert_line(h, *b, -1, reinterpret_cast<const char *>(lParam));
     case LB_INSERTSTRING:
@@ -361,23 +330,45 @@ LRESULT listbox_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       InvalidateRect(h, nullptr, FALSE);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
     case WM_SIZE:
       b->top = std::min(b->top, max_top(h, *b));
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_PAINT:
       paint(h, *b);
       return 0;
-    default:
+    default: {
+      LRESULT result;
+      if (common_control_message(h, &b->font, message, wParam, lParam, &result)) return result;
       return DefWindowProc(h, message, wParam, lParam);
+    }
   }
 }
 
 const bool registered = (register_system_class("LISTBOX", listbox_proc, CS_DBLCLKS), true);
 
 }  // namespace
+
+int next_line_starting_with(const std::vector<std::string> &lines, int from, int ch) {
+  const int count = static_cast<int>(lines.size());
+  const unsigned char want = upper_1252(static_cast<unsigned char>(ch));
+  for (int step = 1; step <= count; ++step) {
+    int i = ((from < 0 ? -1 : from) + step) % count;
+    const std::string &line = lines[static_cast<size_t>(i)];
+    if (!line.empty() && upper_1252(static_cast<unsigned char>(line[0])) == want) return i;
+  }
+  return -1;
+}
+
+void paint_arrow_button(HDC dc, const RECT &r, bool up, bool pressed) {
+  fill_colour(dc, r, GetSysColor(COLOR_BTNFACE));
+  frame_colour(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+  draw_bevel(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, pressed);
+  // A solid triangle in the middle.
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  for (int row = 0; row < 4; ++row) {
+    int y = up ? cy - 2 + row : cy + 1 - row;
+    fill_colour(dc, RECT{cx - row, y, cx + row + 1, y + 1}, GetSysColor(COLOR_BTNTEXT));
+  }
+}
+
 }  // namespace plat::user

@@ -251,6 +251,9 @@ void MessageBeep(UINT type) {
   plat::backend::current().beep(type);
 }
 
-FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
+  if (!proc || plat::fault_hit(plat::Call::MakeProcInstance)) return nullptr;
+  return proc;
+}
 
 void FreeProcInstance(FARPROC) {}

@@ -16,13 +16,10 @@ ControlStates<Static> &statics() {
 }
 
 void paint(HWND h, const Static &s) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  SaveDC(dc);
-  SelectObject(dc, control_font(s.font));
-  RECT rc;
-  GetClientRect(h, &rc);
+  ControlPaint p(h, s.font);
+  if (!p.dc) return;
+  HDC dc = p.dc;
+  RECT rc = p.rc;
   HBRUSH brush = control_colours(h, dc, CTLCOLOR_STATIC);
   FillRect(dc, &rc, brush);
   const LONG style = GetWindowLong(h, GWL_STYLE);
@@ -34,8 +31,6 @@ void paint(HWND h, const Static &s) {
   SetBkMode(dc, TRANSPARENT);
   std::string text = window_text(h);
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rc, format);
-  RestoreDC(dc, -1);
-  EndPaint(h, &ps);
 }
 
 LRESULT static_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -45,28 +40,14 @@ LRESULT static_proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   Static *s = statics().get(h);
   if (!s) return DefWindowProc(h, message, wParam, lParam);
+  LRESULT result;
+  if (common_control_message(h, &s->font, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_NCDESTROY:
       statics().drop(h);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProc(h, message, wParam, lParam);
-      InvalidateRect(h, nullptr, FALSE);
-      return r;
-    }
-    case WM_ENABLE:
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_PAINT:
       paint(h, *s);
       return 0;

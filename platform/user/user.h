@@ -65,7 +65,6 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
-#define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELAST 0x0209
 // The wheel, which the mice of Windows 3.1 did not have: wParam holds the
 // mouse flags in its low word and the turn in its high word (120 a notch, away
@@ -389,6 +388,13 @@ void ScreenToClient(HWND window, LPPOINT point);
 BOOL SetWindowText(HWND window, LPCSTR text);
 int GetWindowText(HWND window, LPSTR text, int size);
 LONG GetWindowLong(HWND window, int index);
+// The pointer-sized slots: a window's procedure (subclassing) and a dialog's
+// procedure, which a LONG cannot hold here.
+typedef intptr_t LONG_PTR;
+#define GWLP_WNDPROC (-4)
+#define DWLP_DLGPROC 8
+LONG_PTR GetWindowLongPtr(HWND window, int index);
+LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
 LONG SetWindowLong(HWND window, int index, LONG value);
 WORD GetWindowWord(HWND window, int index);
 WORD SetWindowWord(HWND window, int index, WORD value);

@@ -748,6 +748,30 @@ LONG SetWindowLong(HWND h, int index, LONG value) {
   return old;
 }
 
+LONG_PTR GetWindowLongPtr(HWND h, int index) {
+  Window *w = window_record(h);
+  if (!w) return 0;
+  if (index == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(w->proc);
+  if (index == DWLP_DLGPROC && is_dialog(h)) return reinterpret_cast<LONG_PTR>(dialog_procedure(h));
+  return GetWindowLong(h, index);
+}
+
+LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
+  Window *w = window_record(h);
+  if (!w) return 0;
+  const LONG_PTR old = GetWindowLongPtr(h, index);
+  if (index == GWLP_WNDPROC) {
+    if (!value) return 0;  // a window always has a procedure
+    w->proc = reinterpret_cast<WNDPROC>(value);
+    return old;
+  }
+  if (index == DWLP_DLGPROC && is_dialog(h)) {
+    set_dialog_procedure(h, reinterpret_cast<DLGPROC>(value));
+    return old;
+  }
+  return SetWindowLong(h, index, static_cast<LONG>(value));
+}
+
 WORD GetWindowWord(HWND h, int index) {
   Window *w = window_record(h);
   if (!w) return 0;

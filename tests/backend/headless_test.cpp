@@ -24,10 +24,11 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
                                                 "40 move 5 -6\n"
                                                 "40 click 7 8\n"
                                                 "50 rclick 1 2\n"
-                                                "60 deactivate\n",
+                                                "60 deactivate\n"
+                                                "70 control -1\n",
                                                 &ev, &error))
       << error;
-  ASSERT_EQ(ev.size(), 8u);
+  ASSERT_EQ(ev.size(), 9u);
   EXPECT_EQ(ev[0].vk, 'A');
   EXPECT_EQ(ev[0].ch, 'a');
   EXPECT_EQ(ev[1].vk, VK_ESCAPE);
@@ -39,6 +40,8 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
   EXPECT_EQ(ev[6].kind, ScriptEvent::Kind::RightClick);
   EXPECT_EQ(ev[7].kind, ScriptEvent::Kind::Deactivate);
   EXPECT_EQ(ev[7].ms, 60);
+  EXPECT_EQ(ev[8].kind, ScriptEvent::Kind::Control);
+  EXPECT_EQ(ev[8].id, -1);
 }
 
 TEST(InputScript, NamesTheLineOfAnError) {
@@ -51,6 +54,8 @@ TEST(InputScript, NamesTheLineOfAnError) {
       {"0 jump", "line 1: unknown event"},
       {"0 text", "line 1: text needs a string"},
       {"0", "line 1: an event is missing"},
+      {"0 control", "line 1: control needs one control id"},
+      {"0 control 1 2", "line 1: control needs one control id"},
   };
   for (auto &b : bad) {
     std::vector<ScriptEvent> ev;

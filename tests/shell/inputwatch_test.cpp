@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Input, InputEnds, ::testing::ValuesIn(kInputCases),
                          [](const ::testing::TestParamInfo<InputCase> &i) { return std::string(i.param.name); });
 
 // With a password every kind of input goes through the gate, the window
-// manager's close too (the dialog cannot open yet, so the show goes on); only
+// manager's close too: the prompt opens, and untouched the show goes on; only
 // the run's own end closes the window.
-TEST_F(ShellTest, WithAPasswordStoredTheShowGoesOnWhileTheDialogCannotOpen) {
+TEST_F(ShellTest, WithAPasswordStoredInputOpensThePromptInsteadOfEnding) {
   protect_with_password();
   std::string pic = write_picture("blue.bmp", 24, 16, RGB(0, 0, 200));
   write_list({pic + ",15,2,1,"});

@@ -247,3 +247,59 @@ TEST_F(DialogTest, AModalDialogDisablesItsOwnerUntilItEnds) {
   EXPECT_EQ(GetActiveWindow(), modal_owner);
   DestroyWindow(modal_owner);
 }
+
+namespace {
+
+int subclassed = 0;
+WNDPROC original = nullptr;
+
+LRESULT counting(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CHAR) ++subclassed;
+  return original(h, m, w, l);
+}
+
+LRESULT quiet(HWND, UINT m, WPARAM, LPARAM) { return m == WM_INITDIALOG; }
+
+}  // namespace
+
+TEST_F(DialogTest, ProceduresSitInPointerSizedSlots) {
+  ASSERT_NE(open(), nullptr);
+  HWND edit = GetDlgItem(dlg_, kName);
+  original = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit, GWLP_WNDPROC));
+  ASSERT_NE(original, nullptr);
+  subclassed = 0;
+  EXPECT_EQ(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting)),
+            reinterpret_cast<LONG_PTR>(original));
+  type("ab");
+  EXPECT_EQ(subclassed, 2);
+  EXPECT_EQ(text(kName), "ab");
+  SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+  // The dialog's own procedure can be swapped: commands no longer reach the old one.
+  DLGPROC was = reinterpret_cast<DLGPROC>(GetWindowLongPtr(dlg_, DWLP_DLGPROC));
+  ASSERT_NE(was, nullptr);
+  SetWindowLongPtr(dlg_, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(quiet));
+  commands().clear();
+  key(VK_ESCAPE, 27);
+  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(GetWindowLongPtr(dlg_, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(quiet));
+}
+
+TEST_F(DialogTest, AScriptClicksAControlByItsId) {
+  plat::backend::HeadlessOptions o;
+  std::string error;
+  ASSERT_TRUE(plat::backend::parse_input_script("100 control 13\n200 control 2\n", &o.input, &error));
+  use_headless(o);
+  ASSERT_NE(open(), nullptr);
+  SetWindowPos(dlg_, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  // The clock jumps to each scripted click; a click ends with its button's release.
+  for (int clicks = 0; clicks < 2;) {
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    if (m.message == WM_LBUTTONUP) ++clicks;
+    if (!IsDialogMessage(dlg_, &m)) DispatchMessage(&m);
+  }
+  std::vector<int> ids;
+  for (const Command &c : commands())
+    if (c.code == BN_CLICKED) ids.push_back(c.id);
+  EXPECT_EQ(ids, (std::vector<int>{kBeta, IDCANCEL}));
+}

@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/backend/sdl/sdl_audio.h"
@@ -109,13 +110,15 @@ int control_character(const SDL_Keysym &k) {
   return 0;
 }
 
+// The Unicode characters of Windows-1252's bytes 0x80 to 0x9F (0: none).
+const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 // Text typed through SDL: UTF-8 to the program's Windows-1252 bytes. Characters
 // that Windows-1252 cannot hold are dropped.
 std::vector<int> ansi_characters(const char *utf8) {
-  static const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::vector<int> out;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8);
   while (*p) {
@@ -136,6 +139,26 @@ std::vector<int> ansi_characters(const char *utf8) {
     }
     for (int k = 0; k < 32; ++k)
       if (k80[k] == c) out.push_back(0x80 + k);
+  }
+  return out;
+}
+
+// The program's Windows-1252 bytes as UTF-8, for the system clipboard.
+std::string utf8_of_ansi(const std::string &ansi) {
+  std::string out;
+  for (unsigned char b : ansi) {
+    uint32_t c = b < 0x80 || b >= 0xA0 ? b : k80[b - 0x80];
+    if (c == 0) continue;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
   return out;
 }
@@ -265,7 +288,11 @@ class Sdl : public Backend {
     }
     if (info.visible) {
       SDL_ShowWindow(s.sdl);
-      if (GetActiveWindow() == h) SDL_RaiseWindow(s.sdl);
+      if (GetActiveWindow() == h) {
+        SDL_RaiseWindow(s.sdl);
+        // Without a window manager nobody hands the keyboard over on a raise.
+        if (!s.full_screen) SDL_SetWindowInputFocus(s.sdl);
+      }
     } else {
       SDL_HideWindow(s.sdl);
     }
@@ -383,6 +410,18 @@ class Sdl : public Backend {
 
   void beep(UINT) override { beep_audio(); }
 
+  // The system clipboard holds UTF-8; the program's text is Windows-1252.
+  void set_clipboard(const std::string &text) override { SDL_SetClipboardText(utf8_of_ansi(text).c_str()); }
+  std::string clipboard() override {
+    char *utf8 = SDL_GetClipboardText();
+    std::string out;
+    if (utf8) {
+      for (int c : ansi_characters(utf8)) out += static_cast<char>(c);
+      SDL_free(utf8);
+    }
+    return out;
+  }
+
   bool has_icon(HWND h) const {
     auto it = shown_.find(h);
     return it != shown_.end() && it->second.icon;
@@ -428,6 +467,11 @@ class Sdl : public Backend {
       const bool covers = (info.style & WS_POPUP) && info.rect.left <= 0 && info.rect.top <= 0 &&
                           info.rect.right >= settings().screen_width && info.rect.bottom >= settings().screen_height;
       Uint32 flags = SDL_WINDOW_HIDDEN;
+      // A window owned by a full-screen window (the password prompt over the
+      // show) stays above it, also where a window manager stacks windows.
+      auto owner = info.owner ? shown_.find(info.owner) : shown_.end();
+      const bool over_full_screen = owner != shown_.end() && owner->second.full_screen;
+      if (over_full_screen) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
       if (covers)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
       else if ((info.style & WS_POPUP) && !(info.style & WS_CAPTION))
@@ -491,7 +535,19 @@ class Sdl : public Backend {
             if (input) focus_lost_ = true;
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (input && h) user::activate_from_outside(h);
+            if (input && h) {
+              user::activate_from_outside(h);
+              // The keyboard given to a window that cannot take it (the owner of
+              // a modal dialog) goes on to the window that is active instead.
+              HWND now = GetActiveWindow();
+              if (now && now != h && !IsWindowEnabled(h)) {
+                auto it = shown_.find(now);
+                if (it != shown_.end() && it->second.sdl && !it->second.foreign) {
+                  SDL_RaiseWindow(it->second.sdl);
+                  SDL_SetWindowInputFocus(it->second.sdl);
+                }
+              }
+            }
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -772,6 +828,15 @@ bool init_real_video(std::string *error) {
   return opened;
 }
 
+// A window manager may still ask about a window the program has just destroyed
+// (a dialog that closed); Xlib's default answer to that BadWindow ends the
+// process. It is passed over; any other error goes to the handler before.
+XErrorHandler previous_x_handler = nullptr;
+int on_x_error(Display *display, XErrorEvent *event) {
+  if (event->error_code == BadWindow) return 0;
+  return previous_x_handler ? previous_x_handler(display, event) : 0;
+}
+
 }  // namespace
 
 bool start_sdl(const SdlOptions &options, std::string *error) {
@@ -787,6 +852,10 @@ bool start_sdl(const SdlOptions &options, std::string *error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (!init_real_video(error)) return false;
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    XErrorHandler before = XSetErrorHandler(on_x_error);
+    if (before != on_x_error) previous_x_handler = before;
+  }
   SDL_DisplayMode mode{};
   SDL_Rect bounds{0, 0, 0, 0};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
