@@ -18,6 +18,8 @@ struct SaidCase {
   const char *said;  // a part of the one line said, or "" for nothing at all
 };
 
+void PrintTo(const SaidCase &c, std::ostream *os) { *os << c.name; }
+
 class Said : public ShellTest, public ::testing::WithParamInterface<SaidCase> {};
 
 const SaidCase kSaidCases[] = {

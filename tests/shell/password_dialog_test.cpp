@@ -83,6 +83,8 @@ struct PromptCase {
   int64_t ends_at;
 };
 
+void PrintTo(const PromptCase &c, std::ostream *os) { *os << c.name; }
+
 class PromptRuns : public PasswordPrompt, public ::testing::WithParamInterface<PromptCase> {};
 
 const PromptCase kPromptCases[] = {
@@ -156,6 +158,8 @@ struct ChangeCase {
   int result;
   const char *now_stored;  // what CONTROL.INI holds afterwards, typed form; nullptr: unchanged
 };
+
+void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.name; }
 
 class ChangePassword : public ShellTest, public ::testing::WithParamInterface<ChangeCase> {};
 

@@ -99,6 +99,8 @@ struct Keys {
   int focus;   // the control focused after
 };
 
+void PrintTo(const Keys &c, std::ostream *os) { *os << c.name; }
+
 constexpr int kShift = 1, kAlt = 1;
 
 const Keys kNavigation[] = {
